@@ -1,0 +1,4 @@
+/* The fs tour. */
+#include "host.h"
+
+void tour_fs(void) {}

@@ -1,0 +1,4 @@
+/* The numbers tour. */
+#include "host.h"
+
+void tour_numbers(void) {}

@@ -1,0 +1,4 @@
+/* The stream tour. */
+#include "host.h"
+
+void tour_stream(void) {}

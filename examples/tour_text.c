@@ -1,0 +1,4 @@
+/* The text tour. */
+#include "host.h"
+
+void tour_text(void) {}

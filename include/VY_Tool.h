@@ -1,0 +1,285 @@
+/*
+ * VY_Tool.h -- the whole public interface of the VY_Tool library, version 1.0.0.
+ *
+ * 42 plain C functions with unmangled names, the cdecl calling convention and one public
+ * record (VYFileStream). The header compiles as C99 and as C++.
+ *
+ * Ownership rule
+ * --------------
+ * Every pointer that an export returns as a "new block" is allocated for that one call and
+ * belongs to the caller, who releases it exactly once with VYCallStdFree(). Blocks never
+ * come from, or go back to, any other allocator: on Windows they live on the heap of the
+ * system C runtime (msvcrt.dll). Two returned pointers are NOT such blocks:
+ *   - the VYFileStream record: only VYFileStreamClose() releases it;
+ *   - the FILE pointer of VYfopen(): close it with fclose() of the same C runtime
+ *     (msvcrt.dll on Windows).
+ *
+ * Texts are NUL-terminated 8-bit strings. "UTF-8 path" arguments are converted to UTF-16
+ * before they reach the platform. UTF-16 texts use 16-bit units on every platform.
+ *
+ * Hosts that load the library at run time (dlopen / LoadLibrary) may include this header for
+ * the types only and define VY_TOOL_NO_PROTOTYPES to leave the function declarations out.
+ */
+#ifndef VY_TOOL_H
+#define VY_TOOL_H
+
+#include <stddef.h>
+#include <stdint.h>
+#include <stdio.h>
+
+#define VY_TOOL_VERSION_MAJOR 1
+#define VY_TOOL_VERSION_MINOR 0
+#define VY_TOOL_VERSION_PATCH 0
+
+#if defined(_WIN32)
+#define VY_CALL __cdecl
+#if defined(VY_TOOL_BUILD)
+#define VY_API __declspec(dllexport)
+#elif defined(VY_TOOL_STATIC)
+#define VY_API
+#else
+#define VY_API __declspec(dllimport)
+#endif
+#else
+#define VY_CALL
+#if defined(VY_TOOL_BUILD) && defined(__GNUC__)
+#define VY_API __attribute__((visibility("default")))
+#else
+#define VY_API
+#endif
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* One UTF-16 code unit: a host's wchar_t on Windows, a 16-bit integer elsewhere. */
+#if defined(_WIN32)
+typedef wchar_t VYWChar;
+#else
+typedef uint16_t VYWChar;
+#endif
+
+/*
+ * VYFileStream: an ordered list of files read as one continuous, read-only byte stream.
+ * Each file is a segment. A host may read every field; only the stream functions write them.
+ * Positions and sizes are 64-bit. While the files keep the sizes measured at open:
+ *   position == sum(segmentSizes[0 .. segmentIndex-1]) + segmentOffset, and
+ *   0 <= segmentOffset <= segmentSizes[segmentIndex].
+ */
+typedef struct VYFileStream {
+  FILE **segmentFiles;         /* the open file of each segment, in list order */
+  int64_t *segmentSizes;       /* each segment's size, measured at open */
+  int32_t segmentCount;        /* number of segments */
+  int64_t totalSize;           /* sum of all segment sizes */
+  int64_t position;            /* absolute position from the start of the first segment */
+  int32_t segmentIndex;        /* current segment, from 0 */
+  int64_t segmentOffset;       /* offset inside the current segment */
+  int64_t lockedPosition;      /* locked start offset; 0 means none */
+  int32_t lockedSegmentIndex;  /* segmentIndex when the offset was locked */
+  int64_t lockedSegmentOffset; /* segmentOffset when the offset was locked */
+  uint32_t readSlack;          /* reserved; always 0 */
+} VYFileStream;
+
+#if !defined(VY_TOOL_NO_PROTOTYPES)
+
+/* ---- Frame ------------------------------------------------------------------------------ */
+
+/* Releases a block that an export returned. A null pointer is accepted and does nothing.
+ *   char *s = VYConcatStr("ab", "cd");  ...  VYCallStdFree(s); */
+VY_API void VY_CALL VYCallStdFree(void *block);
+
+/* Always 1: the library is built for little-endian processors only. */
+VY_API int32_t VY_CALL VYIsLittleEndian(void);
+
+/* A new block holding the library's copyright notice: 48 printable ASCII characters on one
+ * line. Null when the heap is exhausted. */
+VY_API char *VY_CALL VYGetToolCopyright(void);
+
+/* ---- UTF-8 and UTF-16 ------------------------------------------------------------------- */
+
+/* Converts UTF-8 to a new UTF-16 block of exactly length + 1 units (the last is 0) and writes
+ * the number of units before the terminator to *length (always written). Null, and 0 in
+ * *length, for a null or empty text. Malformed input never fails: each ill-formed sequence
+ * becomes U+FFFD.
+ *   int32_t n;  VYWChar *w = VYUtf82Unicode("\xE2\x82\xAC", &n);  // w = {0x20AC, 0}, n = 1 */
+VY_API VYWChar *VY_CALL VYUtf82Unicode(const char *text, int32_t *length);
+
+/* Converts UTF-16 to a new UTF-8 block, which ends with one spare 0 byte behind the
+ * terminator. A null text gives a one-byte block holding the empty text. An unpaired
+ * surrogate becomes U+FFFD.
+ *   const VYWChar e[] = {0xE9, 0};  char *s = VYUnicode2Utf8(e);  // "\xC3\xA9" */
+VY_API char *VY_CALL VYUnicode2Utf8(const VYWChar *text);
+
+/* ---- Concatenated file stream ----------------------------------------------------------- */
+
+/* Opens `count` files with fopen(path, mode) and presents them as one stream at position 0.
+ * Paths go to the runtime's narrow fopen unconverted. Null when count is negative, a path is
+ * null or cannot be opened (a directory included), or the heap is exhausted; nothing is
+ * leaked then. A count of 0 gives a stream with no segments.
+ *   const char *parts[] = {"a.bin", "b.bin"};
+ *   VYFileStream *s = VYFileStreamOpen(parts, 2, "rb"); */
+VY_API VYFileStream *VY_CALL VYFileStreamOpen(const char *const *paths, int32_t count,
+                                              const char *mode);
+
+/* Closes every segment file and releases the record. */
+VY_API void VY_CALL VYFileStreamClose(VYFileStream *stream);
+
+/* The absolute position, also while a start offset is locked. */
+VY_API int64_t VY_CALL VYFileStreamTell(const VYFileStream *stream);
+
+/* 1 when the stream stands at the end of its last segment (or has no segments), else 0. */
+VY_API int32_t VY_CALL VYFileStreamEOF(const VYFileStream *stream);
+
+/* Back to position 0; every file is rewound. A locked start offset stays. */
+VY_API void VY_CALL VYFileStreamRewind(VYFileStream *stream);
+
+/* Copies up to size * count bytes (a 32-bit product) into dest and returns the number of
+ * BYTES copied, crossing segment boundaries. 0 at the end of the stream.
+ *   uint8_t buf[100];  uint32_t got = VYFileStreamRead(buf, 1, sizeof buf, s); */
+VY_API uint32_t VY_CALL VYFileStreamRead(void *dest, uint32_t size, uint32_t count,
+                                         VYFileStream *stream);
+
+/* Moves the position. origin 0: to `offset` from the start (0 .. totalSize); origin 2:
+ * `offset` bytes back from the end (1 .. totalSize, a positive distance); any other origin:
+ * forward by the low 32 bits of `offset`, stopping at the end. 0 on success, -1 on failure,
+ * in which case nothing changes.
+ *   VYFileStreamSeek(s, 6, 0);  VYFileStreamSeek(s, 3, 2);  VYFileStreamSeek(s, 10, 1); */
+VY_API int32_t VY_CALL VYFileStreamSeek(VYFileStream *stream, int64_t offset, int32_t origin);
+
+/* Saves the current position as the base for VYFileStreamLockSeek from the start. */
+VY_API void VY_CALL VYFileStreamLockStartOffset(VYFileStream *stream);
+
+/* Clears the saved base. */
+VY_API void VY_CALL VYFileStreamUnlockStartOffset(VYFileStream *stream);
+
+/* Exactly VYFileStreamRead. */
+VY_API uint32_t VY_CALL VYFileStreamLockRead(void *dest, uint32_t size, uint32_t count,
+                                             VYFileStream *stream);
+
+/* VYFileStreamSeek, except that origin 0 counts from the locked start offset. */
+VY_API int32_t VY_CALL VYFileStreamLockSeek(VYFileStream *stream, int64_t offset,
+                                            int32_t origin);
+
+/* ---- File system (UTF-8 paths) ---------------------------------------------------------- */
+
+/* The length of a file in bytes; 0 when it cannot be opened for reading (or is empty). */
+VY_API int64_t VY_CALL VYGetFileSize(const char *path);
+
+/* The same as VYGetFileSize. */
+VY_API int64_t VY_CALL VYGetFileSize2(const char *path);
+
+/* Creates one directory; a missing parent is not made. Reports nothing. */
+VY_API void VY_CALL VYMkdir(const char *path);
+
+/* Deletes a file, or a directory with everything below it, without asking. Symbolic links
+ * are removed, never followed. A file-system root is refused. Always returns 0. */
+VY_API int32_t VY_CALL VYDeleteDir(const char *path);
+
+/* 1 when a file or directory of that name exists, else 0. */
+VY_API int32_t VY_CALL VYIsFileOrDirExists(const char *path);
+
+/* 1 when the name opens for reading as a file (not a directory), else 0. */
+VY_API int32_t VY_CALL VYIsFileExists(const char *path);
+
+/* Opens a file of the C runtime, or returns null. Close it with that runtime's fclose.
+ *   FILE *f = VYfopen("caf\xC3\xA9.txt", "w"); */
+VY_API FILE *VY_CALL VYfopen(const char *path, const char *mode);
+
+/* Creates (or truncates) the file at the narrow, unconverted `path` and fills it with `count`
+ * bytes of value 0x01. Stops at the first failed write. Always returns 0. */
+VY_API int32_t VY_CALL VYCreateFixSizeFile(const char *path, uint64_t count);
+
+/* ---- Paths ------------------------------------------------------------------------------ */
+
+/* A new block with the directory part of a path, backslashes turned into slashes, ending in a
+ * slash; "." when there is no separator.
+ *   VYGetRunDirectory("C:\\dir\\app.exe") -> "C:/dir/";  VYGetRunDirectory("app") -> "." */
+VY_API char *VY_CALL VYGetRunDirectory(const char *path);
+
+/* A new block with the text from its last "." on; null when there is none.
+ *   VYGetFilePostfix("x.tar.gz") -> ".gz" */
+VY_API char *VY_CALL VYGetFilePostfix(const char *name);
+
+/* A new block joining two path pieces; a "/" is put between them only when `first` holds a
+ * slash that is not its last byte.
+ *   VYConcatFilePath("a/b", "c") -> "a/b/c";  ("a/", "c") -> "a/c";  ("ab", "c") -> "abc" */
+VY_API char *VY_CALL VYConcatFilePath(const char *first, const char *second);
+
+/* ---- Strings ---------------------------------------------------------------------------- */
+
+/* A new block holding `first` followed by `second`.  VYConcatStr("ab", "cd") -> "abcd" */
+VY_API char *VY_CALL VYConcatStr(const char *first, const char *second);
+
+/* 1 when `part` occurs in `text` (exact bytes), else 0.  VYIsAExistInB("hello", "ll") -> 1 */
+VY_API int32_t VY_CALL VYIsAExistInB(const char *text, const char *part);
+
+/* Lower-cases a text in place under the C runtime's current locale. Null is accepted. */
+VY_API void VY_CALL VYToLower(char *text);
+
+/* Upper-cases a text in place under the C runtime's current locale. Null is accepted. */
+VY_API void VY_CALL VYToUpper(char *text);
+
+/* A new copy of `text` with every `searched` byte replaced by `replacement` (low 8 bits
+ * count). A null text gives a new empty text; null only when the heap is exhausted.
+ *   VYReplaceChar("1-2-3", '+', '-') -> "1+2+3" */
+VY_API char *VY_CALL VYReplaceChar(const char *text, int32_t replacement, int32_t searched);
+
+/* The same replacement in place. A replacement of 0 cuts the text at the first occurrence. */
+VY_API void VY_CALL VYReplaceChar2(char *text, int32_t replacement, int32_t searched);
+
+/* 1 when the text is null or empty, else 0. */
+VY_API int32_t VY_CALL VYIsStrNullOrEmpty(const char *text);
+
+/* ---- Tokenisers ------------------------------------------------------------------------- */
+
+/* Cuts `text` at every occurrence of `delimiter` into a new array of *count new texts; empty
+ * pieces are dropped. Null, with *count 0, when there is no piece. Release every piece, then
+ * the array, with VYCallStdFree.
+ *   int32_t n;  char **p = VYSplit(",a,,b,", ",", &n);  // n = 2: "a", "b" */
+VY_API char **VY_CALL VYSplit(const char *text, const char *delimiter, int32_t *count);
+
+/* Splits a command line in place: separators (space and double quote) that end arguments
+ * become 0 bytes and pointers into `line` go to slots[first], slots[first + 1], ... Text after
+ * the last separator is not stored. Prints trace lines to standard output. Returns the number
+ * of slots written; `slots` needs room for one per separator from `first` on.
+ *   char line[] = "a b c ";  char *v[8];  VYSplitForArgv(line, v, 0);  // 3: "a", "b", "c" */
+VY_API int32_t VY_CALL VYSplitForArgv(char *line, char **slots, int32_t first);
+
+/* ---- Numbers and arrays ----------------------------------------------------------------- */
+
+/* Adds the bytes, the last one least significant, each shifted by 8 * (k mod 4) bits for the
+ * k-th byte from the end, modulo 2^32.  {0x12, 0x34}, 2 -> 0x1234 */
+VY_API int32_t VY_CALL VYCharArrayToInt(const unsigned char *bytes, int32_t count);
+
+/* The value of `count` decimal digits, modulo 2^64; other bytes count as (byte - '0') mod 256.
+ *   VYStringToInt("123", 3) -> 123;  VYStringToInt("123", 2) -> 12 */
+VY_API int64_t VY_CALL VYStringToInt(const char *digits, int32_t count);
+
+/* Sets every entry that repeats an earlier non-null entry to null, in place.
+ *   {p, q, p, q} -> {p, q, NULL, NULL} */
+VY_API void VY_CALL VYUniquePArray(void **array, int32_t count);
+
+/* ---- Time ------------------------------------------------------------------------------- */
+
+/* A new block of `size` bytes holding the 32-bit time value `time` formatted as local time
+ * with strftime's `format`. The empty text when the time cannot be converted, the text does
+ * not fit, or the format holds an unknown directive; null for a size below 1 or a null format.
+ *   VYGetLocalFormatTime(0, "%Y-%m-%d", 16) -> "1970-01-01" (in UTC) */
+VY_API char *VY_CALL VYGetLocalFormatTime(int32_t time, const char *format, int32_t size);
+
+/* The present moment, formatted as VYGetLocalFormatTime does; null when the clock cannot be
+ * read (and for a size below 1 or a null format). */
+VY_API char *VY_CALL VYGetLocalCurrentTime(const char *format, int32_t size);
+
+/* Day of the week of a Gregorian date, 0 for Sunday to 6 for Saturday; -1 for a month outside
+ * 1 .. 12.  VYDayOfWeek(1970, 1, 1) -> 4 */
+VY_API int32_t VY_CALL VYDayOfWeek(int32_t year, int32_t month, int32_t day);
+
+#endif /* !VY_TOOL_NO_PROTOTYPES */
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* VY_TOOL_H */

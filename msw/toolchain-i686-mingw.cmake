@@ -1,0 +1,21 @@
+# Cross-compiles the Windows build (32-bit, mingw-w64 with POSIX threads) on Linux.
+# Tests run under Wine through the cross-compiling emulator.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR i686)
+
+set(VY_MINGW_PREFIX i686-w64-mingw32)
+set(CMAKE_C_COMPILER ${VY_MINGW_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${VY_MINGW_PREFIX}-g++-posix)
+set(CMAKE_RC_COMPILER ${VY_MINGW_PREFIX}-windres)
+set(CMAKE_DLLTOOL ${VY_MINGW_PREFIX}-dlltool)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${VY_MINGW_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+find_program(VY_WINE wine)
+if(VY_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${VY_WINE})
+endif()

@@ -1,0 +1,58 @@
+# Shared by the build and test scripts: the Debian packages each suite needs, and their setup.
+
+vy_banner() { printf '\n==== %s ====\n' "$*"; }
+
+# Packages every suite needs, then those of each suite.
+VY_PKGS_BASE="cmake ninja-build g++ googletest libgtest-dev"
+vy_packages_for_suite() {
+  case "$1" in
+    native|asan) echo "$VY_PKGS_BASE faketime" ;;
+    windows) echo "$VY_PKGS_BASE g++-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686 wine wine32:i386" ;;
+    bench) echo "$VY_PKGS_BASE libbenchmark-dev libicu-dev" ;;
+    *) [ -f "scripts/suites/$1.packages" ] && cat "scripts/suites/$1.packages"; echo "$VY_PKGS_BASE" ;;
+  esac
+}
+
+vy_pkg_installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+}
+
+vy_missing_for_suite() {
+  local missing=() pkg
+  for pkg in $(vy_packages_for_suite "$1"); do
+    vy_pkg_installed "$pkg" || missing+=("$pkg")
+  done
+  echo "${missing[*]}"
+}
+
+# As root: installs every package that the given suites need and that is missing.
+vy_setup_packages() {
+  local missing=() suite pkg
+  for suite in "$@"; do
+    for pkg in $(vy_packages_for_suite "$suite"); do
+      vy_pkg_installed "$pkg" || missing+=("$pkg")
+    done
+  done
+  [ ${#missing[@]} -gt 0 ] || return 0
+  mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
+  if [ "$(id -u)" != 0 ]; then
+    echo "setup: not root, so not installing: ${missing[*]}"
+    return 0
+  fi
+  if printf '%s\n' "${missing[@]}" | grep -q ':i386$'; then
+    dpkg --add-architecture i386
+  fi
+  echo "setup: installing ${missing[*]}"
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" \
+    >/tmp/vy-apt.log 2>&1 || { tail -20 /tmp/vy-apt.log; return 1; }
+}
+
+# Quiet, non-interactive Wine with a prefix of its own.
+vy_wine_env() {
+  export WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  export WINEPREFIX=${WINEPREFIX:-$HOME/.wine-vytool}
+}
+
+VY_JOBS=$(nproc 2>/dev/null || echo 2)

@@ -1,0 +1,81 @@
+// os.h -- the one internal interface between the library and its platform.
+//
+// Every service that differs between Windows and Linux, and every service whose failure the
+// tests want to provoke (the heap, file opens, reads and writes, the clock), is reached
+// through the table returned by vy::os(). src/os/win/ fills it with the Windows services and
+// the system C runtime (msvcrt.dll); src/os/unix/ fills it with the library's own Linux
+// implementations. No other source file includes a platform header.
+//
+// The table is constant in use: the library only reads it. Tests that link the library's
+// objects directly may swap entries (a failing malloc, a short fread) and must restore them.
+#ifndef VY_OS_OS_H
+#define VY_OS_OS_H
+
+#include <stddef.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <time.h>
+
+#include "VY_Tool.h"
+
+namespace vy {
+
+struct OsTable {
+  // ---- Heap: the C runtime's heap, the one VYCallStdFree releases to.
+  void *(*malloc)(size_t size);
+  void *(*calloc)(size_t count, size_t size);
+  void (*free)(void *block);
+
+  // ---- UTF-8 <-> UTF-16. `src` is NUL-terminated and read up to and including its
+  // terminator. With `dst` null and `capacity` 0 the result is the size the conversion
+  // needs, terminator included; otherwise up to `capacity` units (bytes) are written and the
+  // count written is returned. Malformed input becomes U+FFFD; a null `src` needs 0.
+  int (*utf8_to_utf16)(const char *src, VYWChar *dst, int capacity);
+  int (*utf16_to_utf8)(const VYWChar *src, char *dst, int capacity);
+
+  // ---- Narrow-path stdio (the stream's segments). fopen refuses directories, as the Windows
+  // runtime does. seek64 returns 0 on success (origins SEEK_SET, SEEK_CUR, SEEK_END); tell64
+  // returns -1 on failure.
+  FILE *(*fopen)(const char *path, const char *mode);
+  int (*fclose)(FILE *file);
+  size_t (*fread)(void *dest, size_t size, size_t count, FILE *file);
+  size_t (*fwrite)(const void *src, size_t size, size_t count, FILE *file);
+  int (*fflush)(FILE *file);
+  int (*seek64)(FILE *file, int64_t offset, int origin);
+  int64_t (*tell64)(FILE *file);
+  void (*rewind)(FILE *file);
+
+  // ---- Narrow path, binary output, create or truncate, other processes may share the file.
+  FILE *(*fopen_shared_write)(const char *path);
+
+  // ---- UTF-16 paths (the file-system helpers).
+  // wfopen: a runtime stream, or null (a directory never opens for reading).
+  FILE *(*wfopen)(const VYWChar *path, const VYWChar *mode);
+  // waccess: 0 when a file or directory of that name exists.
+  int (*waccess)(const VYWChar *path);
+  // wmkdir: creates the one directory; 0 on success.
+  int (*wmkdir)(const VYWChar *path);
+  // delete_tree: removes a file, a link, or a directory with everything below it, never
+  // following links. 0 on success.
+  int (*delete_tree)(const VYWChar *path);
+
+  // ---- Time. time_now: 0 and the seconds since 1970 in *now, or -1. local_time: 0 and the
+  // broken-down local time of `t` in *out (private to the call), or -1 when it cannot be
+  // converted. strftime: the runtime's, given a format already checked for known directives.
+  int (*time_now)(int64_t *now);
+  int (*local_time)(int64_t t, struct tm *out);
+  size_t (*strftime)(char *dest, size_t capacity, const char *format, const struct tm *tm);
+
+  // ---- Standard output of the C runtime (the trace lines of VYSplitForArgv).
+  int (*printf)(const char *format, ...);
+
+  // ---- Loader: stop thread-attach/detach notifications for the given module (Windows).
+  void (*disable_thread_notifications)(void *module);
+};
+
+// The table in force.
+OsTable &os();
+
+}  // namespace vy
+
+#endif  // VY_OS_OS_H

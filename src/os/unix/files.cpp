@@ -1,0 +1,83 @@
+// Files on Linux: narrow and UTF-16 names, 64-bit positions, and the Windows rule that a
+// directory never opens as a file.
+#include <errno.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include "os/os.h"
+#include "os/unix/unix.h"
+
+namespace vy {
+namespace unix_layer {
+namespace {
+
+// The UTF-8 form of a UTF-16 name, in a block of the table's heap; null on failure.
+char *NarrowName(const VYWChar *name) {
+  const int size = Utf16ToUtf8(name, nullptr, 0);
+  if (size <= 0) return nullptr;
+  char *narrow = static_cast<char *>(os().malloc(static_cast<size_t>(size)));
+  if (narrow == nullptr) return nullptr;
+  if (Utf16ToUtf8(name, narrow, size) != size) {
+    os().free(narrow);
+    return nullptr;
+  }
+  return narrow;
+}
+
+}  // namespace
+
+FILE *OpenNarrow(const char *path, const char *mode) {
+  if (path == nullptr || mode == nullptr) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  FILE *file = fopen(path, mode);
+  if (file == nullptr) return nullptr;
+  struct stat st;
+  if (fstat(fileno(file), &st) != 0 || S_ISDIR(st.st_mode)) {
+    fclose(file);
+    errno = EISDIR;
+    return nullptr;
+  }
+  return file;
+}
+
+int Seek64(FILE *file, int64_t offset, int origin) {
+  return fseeko(file, static_cast<off_t>(offset), origin) == 0 ? 0 : -1;
+}
+
+int64_t Tell64(FILE *file) { return static_cast<int64_t>(ftello(file)); }
+
+FILE *OpenSharedWrite(const char *path) { return OpenNarrow(path, "wb"); }
+
+FILE *OpenWide(const VYWChar *path, const VYWChar *mode) {
+  char *narrow_path = NarrowName(path);
+  char *narrow_mode = NarrowName(mode);
+  FILE *file = nullptr;
+  if (narrow_path != nullptr && narrow_mode != nullptr) file = OpenNarrow(narrow_path, narrow_mode);
+  os().free(narrow_path);
+  os().free(narrow_mode);
+  return file;
+}
+
+int AccessWide(const VYWChar *path) {
+  char *narrow = NarrowName(path);
+  if (narrow == nullptr) return -1;
+  const int result = access(narrow, F_OK) == 0 ? 0 : -1;
+  os().free(narrow);
+  return result;
+}
+
+int MkdirWide(const VYWChar *path) {
+  char *narrow = NarrowName(path);
+  if (narrow == nullptr) return -1;
+  const int result = mkdir(narrow, 0777) == 0 ? 0 : -1;
+  os().free(narrow);
+  return result;
+}
+
+}  // namespace unix_layer
+}  // namespace vy

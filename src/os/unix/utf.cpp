@@ -1,0 +1,220 @@
+// UTF-8 <-> UTF-16 for the Linux build.
+//
+// UTF-8 to UTF-16 replaces every maximal ill-formed subpart by one U+FFFD, the Unicode
+// Standard's recommended practice (chapter 3, "U+FFFD Substitution of Maximal Subparts"):
+// overlong forms, encoded surrogates and values above U+10FFFF are ill-formed. UTF-16 to
+// UTF-8 turns every unpaired surrogate into U+FFFD. Runs of ASCII take a 16-byte fast path in
+// both directions.
+#include <limits.h>
+#include <stdint.h>
+#include <string.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "os/unix/unix.h"
+
+namespace vy {
+namespace unix_layer {
+namespace {
+
+constexpr VYWChar kReplacement = 0xFFFD;
+
+// Decodes [s, s + len) (no terminator inside). With kWrite the units go to d, which has room
+// for `cap` units; returns the number of units, or SIZE_MAX when they do not fit.
+template <bool kWrite>
+size_t DecodeUtf8(const unsigned char *s, size_t len, VYWChar *d, size_t cap) {
+  const unsigned char *const end = s + len;
+  size_t out = 0;
+  while (s < end) {
+#if defined(__SSE2__)
+    // ASCII fast path, 16 bytes at a time.
+    while (end - s >= 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
+      if (_mm_movemask_epi8(v) != 0) break;
+      if (kWrite) {
+        if (cap - out < 16) return SIZE_MAX;
+        const __m128i zero = _mm_setzero_si128();
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d + out), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d + out + 8), _mm_unpackhi_epi8(v, zero));
+      }
+      s += 16;
+      out += 16;
+    }
+    if (s == end) break;
+#endif
+    const unsigned lead = *s;
+    uint32_t cp;
+    size_t units = 1;
+    if (lead < 0x80) {
+      cp = lead;
+      s += 1;
+    } else if (lead < 0xC2) {
+      cp = kReplacement;  // continuation byte or overlong two-byte lead
+      s += 1;
+    } else if (lead < 0xE0) {
+      if (end - s >= 2 && (s[1] & 0xC0) == 0x80) {
+        cp = ((lead & 0x1Fu) << 6) | (s[1] & 0x3Fu);
+        s += 2;
+      } else {
+        cp = kReplacement;
+        s += 1;
+      }
+    } else if (lead < 0xF0) {
+      // Second byte range: E0 -> A0..BF (no overlong), ED -> 80..9F (no surrogates).
+      const unsigned lo = lead == 0xE0 ? 0xA0 : 0x80;
+      const unsigned hi = lead == 0xED ? 0x9F : 0xBF;
+      if (end - s < 2 || s[1] < lo || s[1] > hi) {
+        cp = kReplacement;
+        s += 1;
+      } else if (end - s < 3 || (s[2] & 0xC0) != 0x80) {
+        cp = kReplacement;
+        s += 2;
+      } else {
+        cp = ((lead & 0x0Fu) << 12) | ((s[1] & 0x3Fu) << 6) | (s[2] & 0x3Fu);
+        s += 3;
+      }
+    } else if (lead < 0xF5) {
+      // Second byte range: F0 -> 90..BF (no overlong), F4 -> 80..8F (at most U+10FFFF).
+      const unsigned lo = lead == 0xF0 ? 0x90 : 0x80;
+      const unsigned hi = lead == 0xF4 ? 0x8F : 0xBF;
+      if (end - s < 2 || s[1] < lo || s[1] > hi) {
+        cp = kReplacement;
+        s += 1;
+      } else if (end - s < 3 || (s[2] & 0xC0) != 0x80) {
+        cp = kReplacement;
+        s += 2;
+      } else if (end - s < 4 || (s[3] & 0xC0) != 0x80) {
+        cp = kReplacement;
+        s += 3;
+      } else {
+        cp = ((lead & 0x07u) << 18) | ((s[1] & 0x3Fu) << 12) | ((s[2] & 0x3Fu) << 6) |
+             (s[3] & 0x3Fu);
+        s += 4;
+        units = 2;
+      }
+    } else {
+      cp = kReplacement;  // F5..FF never start a sequence
+      s += 1;
+    }
+    if (kWrite) {
+      if (cap - out < units) return SIZE_MAX;
+      if (units == 1) {
+        d[out] = static_cast<VYWChar>(cp);
+      } else {
+        const uint32_t v = cp - 0x10000u;
+        d[out] = static_cast<VYWChar>(0xD800u | (v >> 10));
+        d[out + 1] = static_cast<VYWChar>(0xDC00u | (v & 0x3FFu));
+      }
+    }
+    out += units;
+  }
+  return out;
+}
+
+// Encodes the NUL-terminated UTF-16 text at s, without its terminator. With kWrite the bytes
+// go to d, which has room for `cap` bytes; returns the byte count, or SIZE_MAX when the bytes
+// do not fit.
+template <bool kWrite>
+size_t EncodeUtf8(const VYWChar *s, unsigned char *d, size_t cap) {
+  size_t out = 0;
+  for (;;) {
+    uint32_t u = *s;
+    if (u < 0x80) {
+      if (u == 0) break;
+      // ASCII run, unrolled; every unit is read before the terminator is passed.
+      if (kWrite) {
+        if (out == cap) return SIZE_MAX;
+        d[out] = static_cast<unsigned char>(u);
+      }
+      ++out;
+      ++s;
+      while (s[0] - 1u < 0x7Fu && s[1] - 1u < 0x7Fu && s[2] - 1u < 0x7Fu && s[3] - 1u < 0x7Fu) {
+        if (kWrite) {
+          if (cap - out < 4) return SIZE_MAX;
+          d[out] = static_cast<unsigned char>(s[0]);
+          d[out + 1] = static_cast<unsigned char>(s[1]);
+          d[out + 2] = static_cast<unsigned char>(s[2]);
+          d[out + 3] = static_cast<unsigned char>(s[3]);
+        }
+        out += 4;
+        s += 4;
+      }
+      continue;
+    }
+    size_t n;
+    unsigned char b[4];
+    if (u < 0x800) {
+      b[0] = static_cast<unsigned char>(0xC0 | (u >> 6));
+      b[1] = static_cast<unsigned char>(0x80 | (u & 0x3F));
+      n = 2;
+      s += 1;
+    } else if (u - 0xD800u < 0x800u) {
+      const uint32_t next = s[1];
+      if (u < 0xDC00 && next - 0xDC00u < 0x400u) {
+        const uint32_t cp = 0x10000u + ((u - 0xD800u) << 10) + (next - 0xDC00u);
+        b[0] = static_cast<unsigned char>(0xF0 | (cp >> 18));
+        b[1] = static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F));
+        b[2] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
+        b[3] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+        n = 4;
+        s += 2;
+      } else {
+        b[0] = 0xEF;  // U+FFFD for an unpaired surrogate
+        b[1] = 0xBF;
+        b[2] = 0xBD;
+        n = 3;
+        s += 1;
+      }
+    } else {
+      b[0] = static_cast<unsigned char>(0xE0 | (u >> 12));
+      b[1] = static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F));
+      b[2] = static_cast<unsigned char>(0x80 | (u & 0x3F));
+      n = 3;
+      s += 1;
+    }
+    if (kWrite) {
+      if (cap - out < n) return SIZE_MAX;
+      memcpy(d + out, b, n);
+    }
+    out += n;
+  }
+  return out;
+}
+
+}  // namespace
+
+int Utf8ToUtf16(const char *src, VYWChar *dst, int capacity) {
+  if (src == nullptr || capacity < 0) return 0;
+  const size_t len = strlen(src);
+  const auto *s = reinterpret_cast<const unsigned char *>(src);
+  if (dst == nullptr) {
+    if (capacity != 0) return 0;
+    const size_t units = DecodeUtf8<false>(s, len, nullptr, 0);
+    return units < static_cast<size_t>(INT_MAX) ? static_cast<int>(units + 1) : 0;
+  }
+  const size_t cap = static_cast<size_t>(capacity);
+  const size_t units = DecodeUtf8<true>(s, len, dst, cap);
+  if (units == SIZE_MAX || units >= cap) return 0;
+  dst[units] = 0;
+  return static_cast<int>(units + 1);
+}
+
+int Utf16ToUtf8(const VYWChar *src, char *dst, int capacity) {
+  if (src == nullptr || capacity < 0) return 0;
+  auto *d = reinterpret_cast<unsigned char *>(dst);
+  if (dst == nullptr) {
+    if (capacity != 0) return 0;
+    const size_t bytes = EncodeUtf8<false>(src, nullptr, 0);
+    return bytes < static_cast<size_t>(INT_MAX) ? static_cast<int>(bytes + 1) : 0;
+  }
+  const size_t cap = static_cast<size_t>(capacity);
+  const size_t bytes = EncodeUtf8<true>(src, d, cap);
+  if (bytes == SIZE_MAX || bytes >= cap) return 0;
+  d[bytes] = 0;
+  return static_cast<int>(bytes + 1);
+}
+
+}  // namespace unix_layer
+}  // namespace vy

@@ -1,0 +1,1 @@
+vy_sources(stream/stream.cpp)

@@ -1,0 +1,1 @@
+vy_sources(text/text.cpp)
