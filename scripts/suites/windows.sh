@@ -6,4 +6,3 @@ cmake --preset windows
 cmake --build --preset windows
 wineserver -p 2>/dev/null || true   # keep one Wine server up for every test process
 ctest --preset windows -j "$VY_JOBS"
-wineserver -k 2>/dev/null || true
