@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 ROOT=$PWD
 source scripts/lib/common.sh
 
-ALL_SUITES=(native asan windows)
+ALL_SUITES=(native asan windows fuzz tsan valgrind)
 SUITES=("$@")
 [ ${#SUITES[@]} -gt 0 ] || SUITES=("${ALL_SUITES[@]}")
 
