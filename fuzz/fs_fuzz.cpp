@@ -1,0 +1,122 @@
+// The file-system helpers on arbitrary names and open modes, inside a sandbox folder of their
+// own. The input is a byte count, a byte of operations, then "name\0mode". The name is one
+// component: '/' becomes '_', and the empty name, "." and ".." become "x", so nothing outside
+// the sandbox is ever named.
+//
+// Operations, each chosen by a bit: VYCreateFixSizeFile (narrow path) with the count,
+// VYMkdir, a tree below a directory of that name (with a link out of the sandbox), VYfopen
+// with the mode, VYDeleteDir. Properties, after every operation, against the file system as
+// std::filesystem sees the name that the library's UTF-8 -> UTF-16 conversion makes of it:
+// VYIsFileOrDirExists is whether it exists, VYIsFileExists whether it is a file,
+// VYGetFileSize and VYGetFileSize2 its length (0 for anything but a file); a file that
+// VYCreateFixSizeFile made holds exactly count bytes 0x01; VYDeleteDir leaves nothing of that
+// name, and everything outside the name (a file beside the sandbox, the link's target) stays.
+#include <stdio.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+#include "VY_Tool.h"
+#include "fuzz_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path g_root;  // <tmp>/vyfuzz-fs-<pid>: box/ (the sandbox), keep (a file), outside/keep
+
+// The name as the wide-path functions hand it to the platform.
+std::string Converted(const std::string &name) {
+  int32_t length = 0;
+  VYWChar *units = VYUtf82Unicode(name.c_str(), &length);
+  FUZZ_CHECK(units != nullptr, "a name did not convert");
+  char *back = VYUnicode2Utf8(units);
+  std::string text(back);
+  VYCallStdFree(back);
+  VYCallStdFree(units);
+  return text;
+}
+
+void CheckQueries(const std::string &path, const fs::path &real, const char *after) {
+  std::error_code error;
+  const fs::file_status status = fs::symlink_status(real, error);
+  const bool exists = fs::exists(status);
+  const bool file = fs::is_regular_file(status);
+  const int64_t size = file ? static_cast<int64_t>(fs::file_size(real, error)) : 0;
+  FUZZ_CHECK(VYIsFileOrDirExists(path.c_str()) == (exists ? 1 : 0), "VYIsFileOrDirExists after %s",
+             after);
+  FUZZ_CHECK(VYIsFileExists(path.c_str()) == (file ? 1 : 0), "VYIsFileExists after %s", after);
+  FUZZ_CHECK(VYGetFileSize(path.c_str()) == size, "VYGetFileSize after %s", after);
+  FUZZ_CHECK(VYGetFileSize2(path.c_str()) == size, "VYGetFileSize2 after %s", after);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  g_root = fs::temp_directory_path() / ("vyfuzz-fs-" + std::to_string(getpid()));
+  fs::remove_all(g_root);
+  fs::create_directories(g_root / "outside");
+  std::ofstream(g_root / "keep") << "keep";
+  std::ofstream(g_root / "outside" / "keep") << "keep";
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  if (size < 2) return 0;
+  const uint64_t count = data[0];
+  const unsigned ops = data[1];
+  const auto in = vyfuzz::Texts(data + 2, size - 2, 2);
+  std::string name = in[0].substr(0, 200);
+  for (char &c : name) c = c == '/' ? '_' : c;
+  if (name.empty() || name == "." || name == "..") name = "x";
+  const std::string &mode = in[1];
+
+  const fs::path box = g_root / "box";
+  fs::remove_all(box);
+  fs::create_directory(box);
+  const std::string path = box.string() + "/" + name;
+  const fs::path real = box / Converted(name);
+  CheckQueries(path, real, "nothing");
+
+  if (ops & 1) {
+    VYCreateFixSizeFile(path.c_str(), count);
+    const fs::path narrow = box / name;  // this one path is not converted
+    std::error_code error;
+    if (fs::is_regular_file(narrow, error)) {
+      std::ifstream in_file(narrow, std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(in_file)),
+                              std::istreambuf_iterator<char>());
+      FUZZ_CHECK(bytes == std::string(count, '\x01'), "VYCreateFixSizeFile made %zu bytes",
+                 bytes.size());
+    }
+    CheckQueries(path, real, "VYCreateFixSizeFile");
+  }
+  if (ops & 2) {
+    VYMkdir(path.c_str());
+    CheckQueries(path, real, "VYMkdir");
+  }
+  std::error_code error;
+  if ((ops & 4) && fs::is_directory(real, error)) {
+    fs::create_directories(real / "sub" / "deeper", error);
+    std::ofstream(real / "sub" / "file") << "data";
+    fs::create_directory_symlink(g_root / "outside", real / "link", error);
+  }
+  if (ops & 8) {
+    FILE *file = VYfopen(path.c_str(), mode.c_str());
+    if (file != nullptr) fclose(file);
+    CheckQueries(path, real, "VYfopen");
+  }
+  if (ops & 16) {
+    FUZZ_CHECK(VYDeleteDir(path.c_str()) == 0, "VYDeleteDir did not give 0");
+    FUZZ_CHECK(!fs::exists(fs::symlink_status(real, error)), "VYDeleteDir left the name");
+    CheckQueries(path, real, "VYDeleteDir");
+  }
+  FUZZ_CHECK(fs::is_directory(box, error) && fs::exists(g_root / "keep", error) &&
+                 fs::exists(g_root / "outside" / "keep", error),
+             "something outside the name was touched");
+  return 0;
+}
