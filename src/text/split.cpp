@@ -52,6 +52,26 @@ class Pieces {
   size_t start_ = 0;
 };
 
+// The number of pieces: for one delimiter byte, the bytes that are not the delimiter and
+// begin the text or follow one (a loop the compiler turns into vector code).
+size_t CountPieces(const char *text, size_t size, const char *delimiter, size_t delimiter_length) {
+  if (delimiter_length == 1) {
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(text);
+    const unsigned char cut = static_cast<unsigned char>(delimiter[0]);
+    size_t total = bytes[0] != cut ? 1 : 0;
+    for (size_t i = 1; i < size; ++i) {
+      total += static_cast<size_t>((bytes[i] != cut) & (bytes[i - 1] == cut));
+    }
+    return total;
+  }
+  Pieces walk(text, size, delimiter, delimiter_length);
+  const char *begin;
+  size_t length;
+  size_t total = 0;
+  while (walk.Next(&begin, &length)) ++total;
+  return total;
+}
+
 char **NoPieces(int32_t *count) {
   if (count != nullptr) *count = 0;
   return nullptr;
@@ -68,17 +88,11 @@ VY_API char **VY_CALL VYSplit(const char *text, const char *delimiter, int32_t *
   // An empty delimiter occurs at every position, so every candidate piece is empty.
   if (size == 0 || delimiter_length == 0) return NoPieces(count);
 
-  size_t total = 0;
-  {
-    Pieces walk(text, size, delimiter, delimiter_length);
-    const char *begin;
-    size_t length;
-    while (walk.Next(&begin, &length)) {
-      // More pieces than the count can hold cannot be handed back.
-      if (++total > static_cast<size_t>(INT32_MAX)) return NoPieces(count);
-    }
+  const size_t total = CountPieces(text, size, delimiter, delimiter_length);
+  // No piece, or more than the count can hold (which cannot be handed back).
+  if (total == 0 || total > static_cast<size_t>(INT32_MAX) || total > SIZE_MAX / sizeof(char *)) {
+    return NoPieces(count);
   }
-  if (total == 0 || total > SIZE_MAX / sizeof(char *)) return NoPieces(count);
 
   char **array = static_cast<char **>(vy::AllocZeroed(total * sizeof(char *)));
   if (array == nullptr) return NoPieces(count);
