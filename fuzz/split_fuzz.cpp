@@ -4,7 +4,9 @@
 // non-empty, holds no 0 byte and no occurrence of the delimiter; the pieces stand in the text
 // in order, without overlapping; for a one-byte delimiter they are exactly the non-empty
 // fields of the text cut at that byte; an empty delimiter gives no piece; text and delimiter
-// read as before.
+// read as before. A delimiter of several bytes is matched as a whole and occurrences do not
+// overlap: after one, the search resumes behind its last byte ('a::b' cut at '::' gives 'a'
+// and 'b'), so the pieces are the non-empty fields of the usual left-to-right split.
 #include <string.h>
 
 #include <string>
@@ -28,6 +30,21 @@ std::vector<std::string> Fields(const std::string &text, char separator) {
     }
   }
   if (!field.empty()) fields.push_back(field);
+  return fields;
+}
+
+// The non-empty fields between the non-overlapping occurrences of `delimiter` (not empty),
+// found from left to right.
+std::vector<std::string> Fields(const std::string &text, const std::string &delimiter) {
+  std::vector<std::string> fields;
+  size_t start = 0;
+  for (;;) {
+    const size_t hit = text.find(delimiter, start);
+    const size_t end = hit == std::string::npos ? text.size() : hit;
+    if (end > start) fields.push_back(text.substr(start, end - start));
+    if (hit == std::string::npos) break;
+    start = hit + delimiter.size();
+  }
   return fields;
 }
 
@@ -72,6 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }
   if (delimiter.size() == 1) {
     FUZZ_CHECK(got == Fields(text, delimiter[0]), "pieces are not the non-empty fields");
+  }
+  if (!delimiter.empty()) {
+    FUZZ_CHECK(got == Fields(text, delimiter), "pieces are not the fields between occurrences");
   }
   return 0;
 }

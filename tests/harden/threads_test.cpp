@@ -68,6 +68,58 @@ void Frame(const Shared &shared, const Own &own, int round, Failures &failures) 
   VYCallStdFree(units);
 }
 
+// Takes a text result: its content, and the block released.
+std::string Take(char *block) {
+  std::string text = block != nullptr ? block : "(null)";
+  VYCallStdFree(block);
+  return text;
+}
+
+void Text(const Shared &, const Own &own, int round, Failures &failures) {
+  const int thread = own.thread;
+  const std::string tag = own.tag;
+  const std::string path = "C:\\" + tag + "\\r" + std::to_string(round) + ".tar.gz";
+  CHECK_T(Take(VYGetRunDirectory(path.c_str())) == "C:/" + tag + "/");
+  CHECK_T(Take(VYGetFilePostfix(path.c_str())) == ".gz");
+  CHECK_T(Take(VYConcatFilePath(("a/" + tag).c_str(), "b")) == "a/" + tag + "/b");
+  CHECK_T(Take(VYConcatStr(tag.c_str(), "!")) == tag + "!");
+  CHECK_T(VYIsAExistInB(path.c_str(), tag.c_str()) == 1);
+  CHECK_T(VYIsAExistInB(tag.c_str(), path.c_str()) == 0);
+  CHECK_T(VYIsStrNullOrEmpty(tag.c_str()) == 0 && VYIsStrNullOrEmpty("") == 1);
+
+  std::string edit = "Mixed " + tag;
+  VYToUpper(&edit[0]);
+  std::string upper = "MIXED THREAD" + tag.substr(6);
+  CHECK_T(std::string(edit.c_str()) == upper);
+  VYToLower(&edit[0]);
+  CHECK_T(std::string(edit.c_str()) == "mixed " + tag);
+  std::string dashes = tag + "-1-2";
+  VYReplaceChar2(&dashes[0], '+', '-');
+  CHECK_T(std::string(dashes.c_str()) == tag + "+1+2");
+  CHECK_T(Take(VYReplaceChar(dashes.c_str(), '-', '+')) == tag + "-1-2");
+
+  const std::string list = "," + tag + ",,r" + std::to_string(round) + ",";
+  int32_t count = -1;
+  char **pieces = VYSplit(list.c_str(), ",", &count);
+  CHECK_T(count == 2 && pieces != nullptr);
+  if (pieces != nullptr && count == 2) {
+    CHECK_T(tag == pieces[0] && "r" + std::to_string(round) == pieces[1]);
+  }
+  for (int32_t i = 0; pieces != nullptr && i < count; ++i) VYCallStdFree(pieces[i]);
+  VYCallStdFree(pieces);
+
+  // The command-line split prints its trace lines: only now and then.
+  if (round % 50 == 0) {
+    std::string line = tag + " \"x y\" z ";
+    char *slots[4] = {nullptr, nullptr, nullptr, nullptr};
+    CHECK_T(VYSplitForArgv(&line[0], slots, 1) == 3);
+    CHECK_T(slots[0] == nullptr && slots[1] == &line[0] && slots[3] != nullptr);
+    if (slots[2] != nullptr && slots[3] != nullptr) {
+      CHECK_T(std::string(slots[2]) == "x y" && std::string(slots[3]) == "z");
+    }
+  }
+}
+
 using Work = void (*)(const Shared &, const Own &, int, Failures &);
 
 TEST(Threads, EveryStatelessExportAtOnce) {
@@ -84,7 +136,7 @@ TEST(Threads, EveryStatelessExportAtOnce) {
     own[t].tag = "thread" + std::to_string(t);
   }
 
-  const std::vector<Work> works = {Frame};
+  const std::vector<Work> works = {Frame, Text};
   std::vector<Failures> failures(kThreads);
   std::atomic<int> ready{0};
   std::atomic<bool> go{false};
