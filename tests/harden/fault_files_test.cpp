@@ -1,0 +1,301 @@
+// Exhausted and changing resources around the file exports: too few file descriptors for a
+// stream's segments, a file-size limit while a fixed-size file is written, and segment files
+// replaced, deleted, cut and grown under an open stream.
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "VY_Tool.h"
+#include "child_process.h"
+#include "fault_heap.h"
+#include "support/test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace vyharden {
+
+int OpenDescriptors() {
+  DIR *dir = opendir("/proc/self/fd");
+  if (dir == nullptr) return -1;
+  int count = 0;
+  while (readdir(dir) != nullptr) ++count;
+  closedir(dir);
+  return count - 3;  // ".", ".." and the descriptor of the listing itself
+}
+
+int LowestFreeDescriptor() {
+  const int fd = dup(0);
+  if (fd >= 0) close(fd);
+  return fd;
+}
+
+}  // namespace vyharden
+
+namespace {
+
+using vyharden::RunInChild;
+using vytest::TempDir;
+using vytest::WriteFile;
+
+std::vector<const char *> Pointers(const std::vector<std::string> &paths) {
+  std::vector<const char *> pointers;
+  for (const std::string &path : paths) pointers.push_back(path.c_str());
+  return pointers;
+}
+
+std::vector<std::string> MakeSegments(const TempDir &dir, int count, const std::string &stem) {
+  std::vector<std::string> paths;
+  for (int i = 0; i < count; ++i) {
+    paths.push_back(dir.Join(stem + std::to_string(i)));
+    EXPECT_TRUE(WriteFile(paths.back(), std::string(static_cast<size_t>(i % 5), 'a' + i % 26)));
+  }
+  return paths;
+}
+
+// More segments than descriptors left: the open gives null and releases every file it had
+// opened; afterwards a stream that fits opens, reads and closes as usual.
+TEST(OutOfDescriptors, StreamOpenGivesNullAndReleasesEveryFile) {
+  TempDir dir;
+  const std::vector<std::string> many = MakeSegments(dir, 64, "many");
+  const std::vector<std::string> few = MakeSegments(dir, 5, "few");
+  const std::string failure = RunInChild([&] {
+    const int lowest = vyharden::LowestFreeDescriptor();
+    if (lowest < 0) return 1;
+    rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 2;
+    limit.rlim_cur = static_cast<rlim_t>(lowest + 16);  // room for 16 more descriptors
+    if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return 3;
+    const int before = vyharden::OpenDescriptors();
+    const std::vector<const char *> many_paths = Pointers(many);
+    for (int round = 0; round < 3; ++round) {
+      VYFileStream *stream =
+          VYFileStreamOpen(many_paths.data(), static_cast<int32_t>(many_paths.size()), "rb");
+      if (stream != nullptr) return 4;
+      if (vyharden::OpenDescriptors() != before) return 5;
+    }
+    const std::vector<const char *> few_paths = Pointers(few);
+    VYFileStream *stream = VYFileStreamOpen(few_paths.data(), 5, "rb");
+    if (stream == nullptr) return 6;
+    char bytes[16];
+    if (VYFileStreamRead(bytes, 1, sizeof bytes, stream) != 0 + 1 + 2 + 3 + 4) return 7;
+    VYFileStreamClose(stream);
+    if (vyharden::OpenDescriptors() != before) return 8;
+    return 0;
+  });
+  EXPECT_EQ("", failure);
+}
+
+// A file-size limit below the count, with SIGXFSZ ignored so that writes past it fail with
+// EFBIG: VYCreateFixSizeFile returns 0 at once (a count of 2^40 would take hours if it went
+// on), and the file holds exactly the bytes up to the limit, every one 0x01. The same with
+// the heap refused (the writer then fills through a small block of its own) and with a
+// count above 32 bits. A watchdog alarm ends a child that does not return.
+TEST(FileSizeLimit, FixSizeFileStopsAtTheLimitWithTheBytesWrittenBefore) {
+  TempDir dir;
+  const std::string path = dir.Join("limited");
+  constexpr rlim_t kLimit = 100003;  // not a multiple of any block size
+  const std::string failure = RunInChild([&] {
+    if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR) return 1;
+    rlimit limit;
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+    limit.rlim_cur = kLimit;
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 3;
+    alarm(120);
+    const uint64_t counts[] = {uint64_t{1} << 40, (uint64_t{1} << 32) + 5, kLimit + 1};
+    for (int heap = 0; heap < 2; ++heap) {
+      vyharden::FaultHeap *refusing = nullptr;
+      if (heap == 1) {
+        refusing = new vyharden::FaultHeap;
+        refusing->FailRequest(1);
+      }
+      for (uint64_t count : counts) {
+        if (refusing != nullptr) refusing->FailRequest(1);
+        if (VYCreateFixSizeFile(path.c_str(), count) != 0) return 10 + heap;
+        bool ok = false;
+        const std::string bytes = vytest::ReadFile(path, &ok);
+        if (!ok) return 20 + heap;
+        if (bytes != std::string(kLimit, '\x01')) return 30 + heap;
+      }
+      delete refusing;
+    }
+    // Below the limit nothing is cut.
+    if (VYCreateFixSizeFile(path.c_str(), kLimit) != 0) return 40;
+    if (vytest::ReadFile(path) != std::string(kLimit, '\x01')) return 41;
+    return 0;
+  });
+  EXPECT_EQ("", failure);
+}
+
+// The record's own invariants: the current segment exists, the offset lies inside its
+// measured size, the position is the sizes before it plus the offset, the total their sum.
+testing::AssertionResult Consistent(const VYFileStream *stream) {
+  if (stream->segmentIndex < 0 || stream->segmentIndex >= stream->segmentCount) {
+    return testing::AssertionFailure() << "segment " << stream->segmentIndex;
+  }
+  int64_t before = 0, total = 0;
+  for (int32_t i = 0; i < stream->segmentCount; ++i) {
+    if (i < stream->segmentIndex) before += stream->segmentSizes[i];
+    total += stream->segmentSizes[i];
+  }
+  const int64_t offset = stream->segmentOffset;
+  if (offset < 0 || offset > stream->segmentSizes[stream->segmentIndex]) {
+    return testing::AssertionFailure()
+           << "offset " << offset << " in segment " << stream->segmentIndex;
+  }
+  if (stream->position != before + offset) {
+    return testing::AssertionFailure() << "position " << stream->position << ", segment start "
+                                       << before << ", offset " << offset;
+  }
+  if (stream->totalSize != total) return testing::AssertionFailure() << "total";
+  return testing::AssertionSuccess();
+}
+
+// Segment files replaced by other files or deleted while the stream is open: the stream
+// keeps reading the files it opened, so every byte comes from the content they had.
+TEST(ChangingSegments, ReplacedAndDeletedFilesKeepTheirOpenedContent) {
+  TempDir dir;
+  const std::vector<std::string> contents = {"hello", "", "segment-two", "xyz"};
+  std::vector<std::string> paths;
+  std::string all;
+  for (size_t i = 0; i < contents.size(); ++i) {
+    paths.push_back(dir.Join("s" + std::to_string(i)));
+    ASSERT_TRUE(WriteFile(paths.back(), contents[i]));
+    all += contents[i];
+  }
+  const std::vector<const char *> list = Pointers(paths);
+  VYFileStream *stream = VYFileStreamOpen(list.data(), 4, "rb");
+  ASSERT_NE(nullptr, stream);
+  char head[3];
+  ASSERT_EQ(3u, VYFileStreamRead(head, 1, 3, stream));
+
+  // s0, the current segment, deleted; s2 replaced by a shorter file; s3 deleted and made anew.
+  fs::remove(paths[0]);
+  ASSERT_TRUE(WriteFile(dir.Join("new"), "NEW"));
+  fs::rename(dir.Join("new"), paths[2]);
+  fs::remove(paths[3]);
+  ASSERT_TRUE(WriteFile(paths[3], "0123456789"));
+
+  std::string rest(64, '\xEE');
+  const uint32_t got = VYFileStreamRead(&rest[0], 1, 64, stream);
+  EXPECT_EQ(all.size() - 3, got);
+  EXPECT_EQ(all.substr(3), rest.substr(0, got));
+  EXPECT_EQ(1, VYFileStreamEOF(stream));
+  EXPECT_TRUE(Consistent(stream));
+  ASSERT_EQ(0, VYFileStreamSeek(stream, 4, 2));  // the old s2 and s3: "o", "xyz"
+  std::string tail(8, '\xEE');
+  EXPECT_EQ(4u, VYFileStreamRead(&tail[0], 1, 8, stream));
+  EXPECT_EQ(all.substr(all.size() - 4), tail.substr(0, 4));
+  VYFileStreamClose(stream);
+}
+
+// Random operations on a stream whose files are cut, grown, replaced and deleted at random
+// between them. Files hold only letters; the read's buffer is prefilled with 0xEE. After
+// every step: the record is consistent, a read delivers at most what it was asked, every byte
+// it counts is a letter from a file and the buffer behind them is untouched, and the position
+// moves by exactly the count read.
+TEST(ChangingSegments, RandomCutsAndGrowthNeverGiveFalseBytes) {
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    auto letters = [&](int n) {
+      std::string text;
+      for (int i = 0; i < n; ++i) text.push_back(static_cast<char>('a' + below(26)));
+      return text;
+    };
+    TempDir dir;
+    const int segments = 1 + below(5);
+    std::vector<std::string> paths;
+    for (int i = 0; i < segments; ++i) {
+      paths.push_back(dir.Join("s" + std::to_string(i)));
+      ASSERT_TRUE(WriteFile(paths.back(), letters(below(3) == 0 ? 0 : below(40))));
+    }
+    const std::vector<const char *> list = Pointers(paths);
+    VYFileStream *stream = VYFileStreamOpen(list.data(), segments, "rb");
+    ASSERT_NE(nullptr, stream);
+    for (int step = 0; step < 200; ++step) {
+      SCOPED_TRACE("step " + std::to_string(step));
+      if (below(4) == 0) {  // change a file
+        const std::string &path = paths[static_cast<size_t>(below(segments))];
+        std::error_code error;
+        switch (below(4)) {
+          case 0: {  // cut
+            const auto size = fs::file_size(path, error);
+            if (!error) fs::resize_file(path, size == 0 ? 0 : random() % size, error);
+            break;
+          }
+          case 1: {  // grow
+            FILE *file = fopen(path.c_str(), "ab");
+            if (file != nullptr) {
+              const std::string more = letters(below(20));
+              fwrite(more.data(), 1, more.size(), file);
+              fclose(file);
+            }
+            break;
+          }
+          case 2:  // replace
+            WriteFile(path + ".new", letters(below(30)));
+            fs::rename(path + ".new", path, error);
+            break;
+          default:  // delete
+            fs::remove(path, error);
+            break;
+        }
+      }
+      const int64_t total = stream->totalSize;
+      const int64_t before = VYFileStreamTell(stream);
+      switch (below(7)) {
+        case 0:
+        case 1: {
+          const uint32_t request = static_cast<uint32_t>(below(60));
+          std::string buffer(64, '\xEE');
+          const uint32_t got = below(2) ? VYFileStreamRead(&buffer[0], 1, request, stream)
+                                        : VYFileStreamLockRead(&buffer[0], 1, request, stream);
+          ASSERT_LE(got, request);
+          for (uint32_t i = 0; i < got; ++i) {
+            ASSERT_TRUE(buffer[i] >= 'a' && buffer[i] <= 'z') << "byte " << i << " of " << got;
+          }
+          for (size_t i = got; i < buffer.size(); ++i) ASSERT_EQ('\xEE', buffer[i]);
+          EXPECT_EQ(before + got, VYFileStreamTell(stream));
+          break;
+        }
+        case 2:
+          VYFileStreamSeek(stream, below(static_cast<int>(total) + 3) - 1, 0);
+          break;
+        case 3:
+          VYFileStreamSeek(stream, below(static_cast<int>(total) + 3) - 1, 2);
+          break;
+        case 4:
+          VYFileStreamSeek(stream, below(30), 1);
+          break;
+        case 5:
+          if (below(2)) {
+            VYFileStreamLockStartOffset(stream);
+          } else {
+            VYFileStreamLockSeek(stream, below(10) - 5, 0);
+          }
+          break;
+        default:
+          VYFileStreamRewind(stream);
+          break;
+      }
+      ASSERT_TRUE(Consistent(stream));
+      const int32_t at_end = VYFileStreamEOF(stream);
+      ASSERT_TRUE(at_end == 0 || at_end == 1);
+    }
+    VYFileStreamClose(stream);
+  }
+}
+
+}  // namespace
