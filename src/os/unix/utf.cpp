@@ -8,11 +8,11 @@
 // Speed: with SSE2, both directions work on blocks. A UTF-8 block is up to 16 bytes that end
 // on a character boundary; it is validated as a whole with vector compares (structure of lead
 // and continuation bytes, the second-byte ranges after E0, ED, F0 and F4, the bytes that never
-// occur), then counted, or decoded character by character without branches. Blocks that do
+// occur), then counted from its bit masks, or decoded without further checks. Blocks that do
 // not pass go through the scalar decoder, which gives the exact result for malformed text.
 // UTF-16 is first measured up to its terminator (never reading past it), then counted eight
-// units at a time and encoded one character at a time without branches. Nothing is ever read
-// past the terminator of either text.
+// units at a time without branches and encoded eight units at a time without room checks,
+// one store per character. Nothing is ever read past the terminator of either text.
 #include <limits.h>
 #include <stdint.h>
 #include <string.h>
@@ -189,7 +189,7 @@ inline unsigned Popcount16(unsigned x) {
 
 inline unsigned Mask(__m128i v) { return static_cast<unsigned>(_mm_movemask_epi8(v)); }
 
-// Checks the UTF-8 block of 16 bytes at s. On success returns the number of bytes that form
+// Checks the UTF-8 block of 16 bytes v. On success returns the number of bytes that form
 // whole, well-formed characters (13 to 16) and the character starts among them in *starts and
 // the four-byte leads in *four; returns 0 when the block needs the scalar decoder.
 inline unsigned CheckUtf8Block(__m128i v, unsigned *starts, unsigned *four) {
@@ -230,8 +230,8 @@ inline unsigned CheckUtf8Block(__m128i v, unsigned *starts, unsigned *four) {
   return cut;
 }
 
-// Decodes the `length` bytes of a checked block (whole, well-formed characters). Writes at
-// most one unit beyond the units it reports (d has room for 17).
+// Decodes the `length` bytes (at most 16) of a checked block: whole, well-formed characters,
+// at most 16 units.
 inline size_t DecodeCheckedBlock(const unsigned char *s, unsigned length, VYWChar *d) {
   const unsigned char *const end = s + length;
   size_t out = 0;
@@ -270,9 +270,8 @@ size_t DecodeUtf8(const unsigned char *s, size_t len, VYWChar *d, size_t cap) {
   const unsigned char *const end = s + len;
   size_t out = 0;
   for (;;) {
-    // Blocks, while 20 bytes are left (a character read at the block's last start takes 4)
-    // and, when writing, 17 units of room.
-    while (end - s >= 20 && (!kWrite || cap - out >= 17)) {
+    // Blocks, while 16 bytes are left and, when writing, 16 units of room.
+    while (end - s >= 16 && (!kWrite || cap - out >= 16)) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
       if (_mm_movemask_epi8(v) == 0) {  // ASCII
         if (kWrite) {
