@@ -122,7 +122,7 @@ VY_API char *VY_CALL VYUnicode2Utf8(const VYWChar *text);
 VY_API VYFileStream *VY_CALL VYFileStreamOpen(const char *const *paths, int32_t count,
                                               const char *mode);
 
-/* Closes every segment file and releases the record. */
+/* Closes every segment file and releases the record. A null stream is accepted. */
 VY_API void VY_CALL VYFileStreamClose(VYFileStream *stream);
 
 /* The absolute position, also while a start offset is locked. */
