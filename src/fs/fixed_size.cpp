@@ -8,8 +8,8 @@
 namespace {
 
 constexpr unsigned char kFill = 0x01;
-constexpr size_t kBlockSize = 64 * 1024;  // one write of the stream per block
-constexpr size_t kFallbackSize = 512;     // used when the block cannot be allocated
+constexpr size_t kBlockSize = 1024 * 1024;  // one write of the stream per block
+constexpr size_t kFallbackSize = 512;       // used when the block cannot be allocated
 
 }  // namespace
 
@@ -21,10 +21,12 @@ VY_API int32_t VY_CALL VYCreateFixSizeFile(const char *path, uint64_t count) {
   FILE *file = os.fopen_shared_write(path);  // the narrow name, unconverted
   if (file == nullptr) return 0;
 
+  // A block no longer than the file needs; small files, and an exhausted heap, use the small
+  // one on the stack.
   unsigned char fallback[kFallbackSize];
+  size_t block_size = count < kBlockSize ? static_cast<size_t>(count) : kBlockSize;
   auto *block =
-      static_cast<unsigned char *>(count > kFallbackSize ? vy::Alloc(kBlockSize) : nullptr);
-  size_t block_size = kBlockSize;
+      static_cast<unsigned char *>(block_size > kFallbackSize ? vy::Alloc(block_size) : nullptr);
   if (block == nullptr) {
     block = fallback;
     block_size = kFallbackSize;

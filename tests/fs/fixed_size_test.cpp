@@ -14,9 +14,9 @@ using vytest::ReadFile;
 using vytest::WriteFile;
 
 TEST_F(FsTest, FixSizeFileHoldsExactlyCountOnes) {
-  // 0, 1, and lengths on both sides of the writer's 64 KiB block.
+  // 0, 1, both sides of the small block kept on the stack, and more than one large block.
   for (uint64_t count :
-       {uint64_t{0}, uint64_t{1}, uint64_t{65535}, uint64_t{65536}, uint64_t{(1u << 20) + 7}}) {
+       {uint64_t{0}, uint64_t{1}, uint64_t{512}, uint64_t{513}, uint64_t{(1u << 20) + 7}}) {
     SCOPED_TRACE(count);
     const std::string name = Path("ones-" + std::to_string(count));
     EXPECT_EQ(0, VYCreateFixSizeFile(name.c_str(), count));
