@@ -208,7 +208,8 @@ VY_API char *VY_CALL VYConcatFilePath(const char *first, const char *second);
 
 /* ---- Strings ---------------------------------------------------------------------------- */
 
-/* A new block holding `first` followed by `second`.  VYConcatStr("ab", "cd") -> "abcd" */
+/* A new block holding `first` followed by `second`; null for a null argument or when the heap
+ * is exhausted.  VYConcatStr("ab", "cd") -> "abcd" */
 VY_API char *VY_CALL VYConcatStr(const char *first, const char *second);
 
 /* 1 when `part` occurs in `text` (exact bytes), else 0.  VYIsAExistInB("hello", "ll") -> 1 */
@@ -225,7 +226,9 @@ VY_API void VY_CALL VYToUpper(char *text);
  *   VYReplaceChar("1-2-3", '+', '-') -> "1+2+3" */
 VY_API char *VY_CALL VYReplaceChar(const char *text, int32_t replacement, int32_t searched);
 
-/* The same replacement in place. A replacement of 0 cuts the text at the first occurrence. */
+/* The same replacement in place. A replacement of 0 cuts the text at the first occurrence; a
+ * searched byte of 0, or one equal to the replacement, changes nothing.
+ *   char s[] = "1-2-3";  VYReplaceChar2(s, '+', '-');  // "1+2+3" */
 VY_API void VY_CALL VYReplaceChar2(char *text, int32_t replacement, int32_t searched);
 
 /* 1 when the text is null or empty, else 0. */
@@ -234,8 +237,10 @@ VY_API int32_t VY_CALL VYIsStrNullOrEmpty(const char *text);
 /* ---- Tokenisers ------------------------------------------------------------------------- */
 
 /* Cuts `text` at every occurrence of `delimiter` into a new array of *count new texts; empty
- * pieces are dropped. Null, with *count 0, when there is no piece. Release every piece, then
- * the array, with VYCallStdFree.
+ * pieces are dropped, and a delimiter of several bytes is matched whole ("a::b" at "::" gives
+ * "a", "b"). Null, with *count 0, when there is no piece (an empty delimiter gives none), for
+ * a null argument or when the heap is exhausted. Release every piece, then the array, with
+ * VYCallStdFree.
  *   int32_t n;  char **p = VYSplit(",a,,b,", ",", &n);  // n = 2: "a", "b" */
 VY_API char **VY_CALL VYSplit(const char *text, const char *delimiter, int32_t *count);
 
