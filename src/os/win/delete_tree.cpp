@@ -108,7 +108,8 @@ bool RemoveLinksBelow(const wchar_t *root) {
 }
 
 // The full name of `path` with one extra NUL behind its terminator and no trailing
-// separator, in a block of the table's heap; null on failure.
+// separator, in a block of the table's heap; null on failure and for the root of a drive or
+// share (which is never deleted).
 wchar_t *FullNameList(const wchar_t *path) {
   const DWORD needed = GetFullPathNameW(path, 0, nullptr, nullptr);
   if (needed == 0) return nullptr;
@@ -117,6 +118,10 @@ wchar_t *FullNameList(const wchar_t *path) {
   if (full == nullptr) return nullptr;
   const DWORD length = GetFullPathNameW(path, needed, full, nullptr);
   if (length == 0 || length >= needed) {
+    os().free(full);
+    return nullptr;
+  }
+  if (IsRootPath(full, PathStyle::kWindows)) {  // a drive or share root: refused
     os().free(full);
     return nullptr;
   }
@@ -138,8 +143,8 @@ int DeleteTreeWide(const VYWChar *path) {
   if (full == nullptr) return -1;
   int result = -1;
   const DWORD attributes = GetFileAttributesW(full);
-  if (attributes == INVALID_FILE_ATTRIBUTES || IsRootPath(full, PathStyle::kWindows)) {
-    // nothing of that name, or a drive or share root: nothing is deleted
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    // nothing of that name
   } else if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
     result = RemoveLink(full, attributes) ? 0 : -1;  // the link only, never its target
   } else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) && !RemoveLinksBelow(full)) {
