@@ -180,7 +180,9 @@ VY_API int64_t VY_CALL VYGetFileSize2(const char *path);
 VY_API void VY_CALL VYMkdir(const char *path);
 
 /* Deletes a file, or a directory with everything below it, without asking. Symbolic links
- * are removed, never followed. A file-system root is refused. Always returns 0. */
+ * and junctions are removed as links, never followed. A file-system root ("/", "C:\\") and a
+ * name ending in "." or ".." are refused. Always returns 0: ask VYIsFileOrDirExists after.
+ *   VYDeleteDir("out/cache"); */
 VY_API int32_t VY_CALL VYDeleteDir(const char *path);
 
 /* 1 when a file or directory of that name exists, else 0. */
