@@ -8,29 +8,37 @@ cmake --build --preset debug
 out=build/debug/valgrind
 rm -rf "$out"
 mkdir -p "$out"
-mapfile -t programs < <(ctest --preset debug -N -V 2>/dev/null |
-                          sed -n 's/^[0-9]*: Test command: //p' | awk '{print $1}')
-[ ${#programs[@]} -gt 0 ] || { echo "valgrind: no test programs" >&2; exit 1; }
+bin=$PWD/build/debug/bin
+# "name<TAB>command line" for every test that ctest knows.
+mapfile -t tests < <(ctest --preset debug -N -V 2>/dev/null | awk '
+  /^[0-9]+: Test command: / { sub(/^[0-9]+: Test command: /, ""); command = $0; next }
+  /^ *Test *#[0-9]+: / { sub(/^ *Test *#[0-9]+: /, ""); print $0 "\t" command }')
+[ ${#tests[@]} -gt 0 ] || { echo "valgrind: no tests" >&2; exit 1; }
 
 run_one() {
-  local program=$1 name
-  name=$(basename "$program")
+  local name=$1 command=$2 program
+  read -r program _ <<<"$command"
+  if [[ $program != "$bin"/* ]]; then
+    echo "a script run by $(basename "$program"), not a test program of this build" >"$out/$name.skip"
+    return 0
+  fi
   # A program built with a sanitizer runtime cannot run under valgrind.
-  if nm -D "$program" 2>/dev/null | grep -qE ' (__asan_init|__tsan_init|__msan_init)$'; then
-    echo "skip: built with a sanitizer runtime" >"$out/$name.skip"
+  if nm "$program" 2>/dev/null | grep -qE ' (__asan_init|__tsan_init|__msan_init)$'; then
+    echo "built with a sanitizer runtime" >"$out/$name.skip"
     return 0
   fi
   local rc=0
-  (cd "$(dirname "$program")" &&
-     VY_UNDER_VALGRIND=1 valgrind --error-exitcode=1 --leak-check=full --show-leak-kinds=definite,indirect,possible \
-       --errors-for-leak-kinds=definite,indirect,possible --track-origins=yes --quiet \
-       "./$name") >"$out/$name.log" 2>&1 || rc=$?
+  # shellcheck disable=SC2086 # the command line is split as ctest splits it
+  (cd build/debug && valgrind --error-exitcode=1 --leak-check=full \
+     --show-leak-kinds=definite,indirect,possible --errors-for-leak-kinds=definite,indirect,possible \
+     --track-origins=yes --suppressions="$OLDPWD/scripts/suites/valgrind.supp" --quiet \
+     $command) >"$out/$name.log" 2>&1 || rc=$?
   echo "$rc" >"$out/$name.rc"
 }
 
 running=0
-for program in "${programs[@]}"; do
-  run_one "$program" &
+for test in "${tests[@]}"; do
+  run_one "${test%%$'\t'*}" "${test#*$'\t'}" &
   running=$((running + 1))
   if [ "$running" -ge "$VY_JOBS" ]; then
     wait -n || true
@@ -40,16 +48,16 @@ done
 wait || true
 
 status=0
-for program in "${programs[@]}"; do
-  name=$(basename "$program")
+for test in "${tests[@]}"; do
+  name=${test%%$'\t'*}
   if [ -f "$out/$name.skip" ]; then
-    echo "valgrind: $name skipped: $(sed 's/^skip: //' "$out/$name.skip")"
+    echo "valgrind: $name skipped: $(cat "$out/$name.skip")"
   elif [ "$(cat "$out/$name.rc" 2>/dev/null || echo 1)" = 0 ]; then
     echo "valgrind: $name clean"
   else
     status=1
     echo "valgrind: $name FAILED (log $out/$name.log):"
-    tail -40 "$out/$name.log"
+    grep -E '^==[0-9]+==' "$out/$name.log" | head -60 || tail -40 "$out/$name.log"
   fi
 done
 exit $status

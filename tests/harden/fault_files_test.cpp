@@ -97,10 +97,11 @@ TEST(OutOfDescriptors, StreamOpenGivesNullAndReleasesEveryFile) {
 }
 
 // A file-size limit below the count, with SIGXFSZ ignored so that writes past it fail with
-// EFBIG: VYCreateFixSizeFile returns 0 at once (a count of 2^40 would take hours if it went
-// on), and the file holds exactly the bytes up to the limit, every one 0x01. The same with
-// the heap refused (the writer then fills through a small block of its own) and with a
-// count above 32 bits. A watchdog alarm ends a child that does not return.
+// EFBIG, and the writer's block refused, so that it fills through its small fallback block:
+// VYCreateFixSizeFile returns 0 at once (a count of 2^40 would take hours if it went on), and
+// the file holds exactly the bytes up to the limit, every one 0x01; a count above 32 bits is
+// not cut to its low half. (The file-system suite tests the limit with the heap intact.) A
+// watchdog alarm ends a child that does not return.
 TEST(FileSizeLimit, FixSizeFileStopsAtTheLimitWithTheBytesWrittenBefore) {
   TempDir dir;
   const std::string path = dir.Join("limited");
@@ -113,22 +114,18 @@ TEST(FileSizeLimit, FixSizeFileStopsAtTheLimitWithTheBytesWrittenBefore) {
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 3;
     alarm(120);
     const uint64_t counts[] = {uint64_t{1} << 40, (uint64_t{1} << 32) + 5, kLimit + 1};
-    for (int heap = 0; heap < 2; ++heap) {
-      vyharden::FaultHeap *refusing = nullptr;
-      if (heap == 1) {
-        refusing = new vyharden::FaultHeap;
-        refusing->FailRequest(1);
-      }
-      for (uint64_t count : counts) {
-        if (refusing != nullptr) refusing->FailRequest(1);
-        if (VYCreateFixSizeFile(path.c_str(), count) != 0) return 10 + heap;
-        bool ok = false;
-        const std::string bytes = vytest::ReadFile(path, &ok);
-        if (!ok) return 20 + heap;
-        if (bytes != std::string(kLimit, '\x01')) return 30 + heap;
-      }
-      delete refusing;
+    vyharden::FaultHeap heap;
+    for (uint64_t count : counts) {
+      heap.FailRequest(1);
+      if (VYCreateFixSizeFile(path.c_str(), count) != 0) return 10;
+      if (!heap.refused()) return 11;
+      bool ok = false;
+      const std::string bytes = vytest::ReadFile(path, &ok);
+      if (!ok) return 20;
+      if (bytes != std::string(kLimit, '\x01')) return 30;
+      if (heap.outstanding() != 0) return 31;
     }
+    heap.FailRequest(1);
     // Below the limit nothing is cut.
     if (VYCreateFixSizeFile(path.c_str(), kLimit) != 0) return 40;
     if (vytest::ReadFile(path) != std::string(kLimit, '\x01')) return 41;

@@ -16,6 +16,7 @@ struct State {
   vy::OsTable saved;
   long fail_at = 0;
   long requests = 0;
+  bool armed = false;
   long foreign_frees = 0;
   std::unordered_set<void *> *live = nullptr;
   std::mutex lock;
@@ -29,8 +30,10 @@ State &state() {
 void *Take(size_t count, size_t size, bool zeroed) {
   State &s = state();
   std::lock_guard<std::mutex> hold(s.lock);
-  ++s.requests;
-  if (s.requests == s.fail_at) return nullptr;
+  if (s.armed) {
+    ++s.requests;
+    if (s.requests == s.fail_at) return nullptr;
+  }
   void *block = zeroed ? s.saved.calloc(count, size) : s.saved.malloc(size);
   if (block != nullptr) s.live->insert(block);
   return block;
@@ -81,6 +84,13 @@ void FaultHeap::FailRequest(long n) {
   std::lock_guard<std::mutex> hold(s.lock);
   s.fail_at = n;
   s.requests = 0;
+  s.armed = true;
+}
+
+void FaultHeap::Disarm() {
+  State &s = state();
+  std::lock_guard<std::mutex> hold(s.lock);
+  s.armed = false;
 }
 
 long FaultHeap::requests() const { return state().requests; }

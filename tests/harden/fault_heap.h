@@ -21,6 +21,9 @@ class FaultHeap {
 
   // From now on the `n`-th request (1 = the next one) and only that one fails; 0: none fails.
   void FailRequest(long n);
+  // Stops counting and refusing until the next FailRequest (checks made after the call under
+  // test then run on a sound heap); requests() and refused() keep what the call did.
+  void Disarm();
   // Requests since the last FailRequest, the refused one included.
   long requests() const;
   // Whether the request chosen by FailRequest has come (and been refused).

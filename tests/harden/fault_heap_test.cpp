@@ -2,8 +2,10 @@
 // 1st, 2nd, 3rd ... heap request refused, until it gets all it asks for. Every run must give
 // the export's failure value (or its normal result once nothing was refused), crash nowhere
 // and leave no block behind.
+#include <stdio.h>
 #include <string.h>
 
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -18,6 +20,11 @@ using vyharden::ExhaustEveryRequest;
 using vyharden::FaultHeap;
 using vytest::FromU16;
 using vytest::U16;
+
+// The text family's own suite fails each allocation of its exports in turn
+// (tests/text/internal_test.cpp), the stream's suite each allocation of the open
+// (tests/stream/faults_test.cpp), and the file-system suite makes VYCreateFixSizeFile write
+// without its block (tests/fs/internal_test.cpp); they are not repeated here.
 
 class HeapExhaustion : public ::testing::Test {
  protected:
@@ -66,6 +73,86 @@ TEST_F(HeapExhaustion, Utf16ToUtf8) {
     }
     VYCallStdFree(utf8);
   });
+}
+
+// The file-system exports convert their names (the library's conversion, then the platform
+// layer's own narrow copy): with any of those blocks refused the name counts as one that cannot
+// be opened, so the platform is not called at all.
+class FsHeapExhaustion : public HeapExhaustion {
+ protected:
+  void SetUp() override {
+    file_ = dir_.Join("caf\xC3\xA9.bin");
+    ASSERT_TRUE(vytest::WriteFile(file_, "12345"));
+  }
+  vytest::TempDir dir_;
+  std::string file_;
+};
+
+TEST_F(FsHeapExhaustion, QueriesGiveTheirFailureValue) {
+  ExhaustEveryRequest(heap_, "VYGetFileSize", [&] {
+    const int64_t size = VYGetFileSize(file_.c_str());
+    EXPECT_EQ(heap_.refused() ? 0 : 5, size);
+  });
+  ExhaustEveryRequest(heap_, "VYGetFileSize2", [&] {
+    const int64_t size = VYGetFileSize2(file_.c_str());
+    EXPECT_EQ(heap_.refused() ? 0 : 5, size);
+  });
+  ExhaustEveryRequest(heap_, "VYIsFileExists", [&] {
+    const int32_t exists = VYIsFileExists(file_.c_str());
+    EXPECT_EQ(heap_.refused() ? 0 : 1, exists);
+  });
+  ExhaustEveryRequest(heap_, "VYIsFileOrDirExists", [&] {
+    const int32_t exists = VYIsFileOrDirExists(dir_.path().c_str());
+    EXPECT_EQ(heap_.refused() ? 0 : 1, exists);
+  });
+  ExhaustEveryRequest(heap_, "VYfopen", [&] {
+    FILE *file = VYfopen(file_.c_str(), "rb");
+    if (heap_.refused()) {
+      EXPECT_EQ(nullptr, file);
+    } else {
+      ASSERT_NE(nullptr, file);
+      char bytes[8] = {};
+      EXPECT_EQ(5u, fread(bytes, 1, sizeof bytes, file));
+    }
+    if (file != nullptr) fclose(file);
+  });
+}
+
+TEST_F(FsHeapExhaustion, MkdirCreatesNothingWithoutItsName) {
+  const std::string made = dir_.Join("made");
+  ExhaustEveryRequest(heap_, "VYMkdir", [&] {
+    VYMkdir(made.c_str());
+    heap_.Disarm();
+    const bool refused = heap_.refused();
+    EXPECT_EQ(refused ? 0 : 1, VYIsFileOrDirExists(made.c_str()));
+    std::filesystem::remove(made);
+  });
+}
+
+// A refused block anywhere in the delete leaves the tree whole or in part, never anything
+// outside it, and the result is 0 as always; with every block granted the tree goes. The
+// tree is 40 levels deep, so the walk must grow its stack of open directories.
+TEST_F(FsHeapExhaustion, DeleteKeepsWhatItCannotReachAndNothingOutside) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::u8path(dir_.Join("tree"));
+  const fs::path beside = fs::u8path(dir_.Join("beside"));
+  ASSERT_TRUE(vytest::WriteFile(beside.u8string(), "keep"));
+  const std::string tree = root.u8string();
+  long requests = ExhaustEveryRequest(heap_, "VYDeleteDir", [&] {
+    fs::path deep = root;
+    for (int level = 0; level < 40; ++level) deep /= "d" + std::to_string(level);
+    fs::create_directories(deep);
+    ASSERT_TRUE(vytest::WriteFile((deep / "leaf").u8string(), "x"));
+    ASSERT_TRUE(vytest::WriteFile((root / "top").u8string(), "y"));
+    EXPECT_EQ(0, VYDeleteDir(tree.c_str()));
+    const bool refused = heap_.refused();
+    if (!refused) {
+      EXPECT_FALSE(fs::exists(root));
+    }
+    EXPECT_TRUE(fs::exists(beside));
+    fs::remove_all(root);
+  });
+  EXPECT_GE(requests, 3);  // the name twice, the walk's stack at least once
 }
 
 }  // namespace

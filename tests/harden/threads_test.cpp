@@ -3,7 +3,10 @@
 // build reports any data race between the calls.
 #include <string.h>
 
+#include <stdio.h>
+
 #include <atomic>
+#include <filesystem>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -44,7 +47,10 @@ struct Shared {
 // One thread's inputs, made before the threads start.
 struct Own {
   int thread = 0;
-  std::string tag;  // a text that no other thread uses
+  std::string tag;       // a text that no other thread uses
+  std::string folder;    // a folder of its own, in the test's temporary folder
+  std::string segments;  // the bytes of its stream's three segment files, in order
+  std::vector<std::string> segment_paths;
 };
 
 void Frame(const Shared &shared, const Own &own, int round, Failures &failures) {
@@ -120,6 +126,57 @@ void Text(const Shared &, const Own &own, int round, Failures &failures) {
   }
 }
 
+void Files(const Shared &, const Own &own, int round, Failures &failures) {
+  const int thread = own.thread;
+  const std::string file = own.folder + "/fixed.bin";
+  const uint64_t size = static_cast<uint64_t>(thread * 100 + round);
+  CHECK_T(VYCreateFixSizeFile(file.c_str(), size) == 0);
+  CHECK_T(VYGetFileSize(file.c_str()) == static_cast<int64_t>(size));
+  CHECK_T(VYGetFileSize2(file.c_str()) == static_cast<int64_t>(size));
+  CHECK_T(VYIsFileExists(file.c_str()) == 1);
+  CHECK_T(VYIsFileOrDirExists(own.folder.c_str()) == 1 && VYIsFileExists(own.folder.c_str()) == 0);
+  FILE *opened = VYfopen(file.c_str(), "rb");
+  CHECK_T(opened != nullptr);
+  if (opened != nullptr) {
+    int first = fgetc(opened);
+    CHECK_T(size == 0 ? first == EOF : first == 1);
+    fclose(opened);
+  }
+  const std::string sub = own.folder + "/sub";
+  VYMkdir(sub.c_str());
+  CHECK_T(VYIsFileOrDirExists(sub.c_str()) == 1);
+  CHECK_T(VYDeleteDir(sub.c_str()) == 0);
+  CHECK_T(VYIsFileOrDirExists(sub.c_str()) == 0);
+}
+
+void Stream(const Shared &, const Own &own, int round, Failures &failures) {
+  const int thread = own.thread;
+  const char *paths[3];
+  for (int i = 0; i < 3; ++i) paths[i] = own.segment_paths[static_cast<size_t>(i)].c_str();
+  VYFileStream *stream = VYFileStreamOpen(paths, 3, "rb");
+  CHECK_T(stream != nullptr);
+  if (stream == nullptr) return;
+  const std::string &all = own.segments;
+  const int64_t total = static_cast<int64_t>(all.size());
+  CHECK_T(stream->totalSize == total);
+  std::string bytes(all.size() + 8, '\0');
+  CHECK_T(VYFileStreamRead(&bytes[0], 1, static_cast<uint32_t>(bytes.size()), stream) ==
+          all.size());
+  CHECK_T(bytes.compare(0, all.size(), all) == 0 && VYFileStreamEOF(stream) == 1);
+  const int64_t at = round % total;
+  CHECK_T(VYFileStreamSeek(stream, at, 0) == 0 && VYFileStreamTell(stream) == at);
+  VYFileStreamLockStartOffset(stream);
+  char one = 0;
+  CHECK_T(VYFileStreamLockRead(&one, 1, 1, stream) == 1 && one == all[static_cast<size_t>(at)]);
+  CHECK_T(VYFileStreamLockSeek(stream, 0, 0) == 0 && VYFileStreamTell(stream) == at);
+  CHECK_T(VYFileStreamSeek(stream, 1, 2) == 0);
+  CHECK_T(VYFileStreamRead(&one, 1, 1, stream) == 1 && one == all.back());
+  VYFileStreamUnlockStartOffset(stream);
+  VYFileStreamRewind(stream);
+  CHECK_T(VYFileStreamTell(stream) == 0 && VYFileStreamEOF(stream) == 0);
+  VYFileStreamClose(stream);
+}
+
 using Work = void (*)(const Shared &, const Own &, int, Failures &);
 
 TEST(Threads, EveryStatelessExportAtOnce) {
@@ -134,9 +191,17 @@ TEST(Threads, EveryStatelessExportAtOnce) {
   for (int t = 0; t < kThreads; ++t) {
     own[t].thread = t;
     own[t].tag = "thread" + std::to_string(t);
+    own[t].folder = dir.Join(own[t].tag);
+    ASSERT_TRUE(std::filesystem::create_directory(std::filesystem::u8path(own[t].folder)));
+    const std::string parts[3] = {own[t].tag + "-first", "", own[t].tag + "-third"};
+    for (int i = 0; i < 3; ++i) {
+      own[t].segment_paths.push_back(own[t].folder + "/segment" + std::to_string(i));
+      ASSERT_TRUE(vytest::WriteFile(own[t].segment_paths.back(), parts[i]));
+      own[t].segments += parts[i];
+    }
   }
 
-  const std::vector<Work> works = {Frame, Text};
+  const std::vector<Work> works = {Frame, Text, Files, Stream};
   std::vector<Failures> failures(kThreads);
   std::atomic<int> ready{0};
   std::atomic<bool> go{false};
