@@ -28,5 +28,10 @@ if(WIN32)
 else()
   set(VY_PC_LIBNAME VY_Tool)
 endif()
+# The file finds the prefix from its own place, so that it is right for every installation
+# prefix (cmake --install --prefix, DESTDIR, a moved tree).
+set(VY_PC_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+file(RELATIVE_PATH VY_PC_TO_PREFIX /prefix/${VY_PC_DIR} /prefix)
+string(REGEX REPLACE "/$" "" VY_PC_TO_PREFIX "${VY_PC_TO_PREFIX}")
 configure_file(cmake/VY_Tool.pc.in ${PROJECT_BINARY_DIR}/VY_Tool.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/VY_Tool.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+install(FILES ${PROJECT_BINARY_DIR}/VY_Tool.pc DESTINATION ${VY_PC_DIR})

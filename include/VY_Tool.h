@@ -122,28 +122,33 @@ VY_API char *VY_CALL VYUnicode2Utf8(const VYWChar *text);
 VY_API VYFileStream *VY_CALL VYFileStreamOpen(const char *const *paths, int32_t count,
                                               const char *mode);
 
-/* Closes every segment file and releases the record. */
+/* Closes every segment file and releases the record. A null stream is accepted. */
 VY_API void VY_CALL VYFileStreamClose(VYFileStream *stream);
 
 /* The absolute position, also while a start offset is locked. */
 VY_API int64_t VY_CALL VYFileStreamTell(const VYFileStream *stream);
 
-/* 1 when the stream stands at the end of its last segment (or has no segments), else 0. */
+/* 1 when the stream stands at the end of its last segment (or has no segments), else 0. At
+ * the end of an earlier segment followed only by empty ones it is still 0, until a read or a
+ * forward seek has moved the stream onto the last segment. */
 VY_API int32_t VY_CALL VYFileStreamEOF(const VYFileStream *stream);
 
 /* Back to position 0; every file is rewound. A locked start offset stays. */
 VY_API void VY_CALL VYFileStreamRewind(VYFileStream *stream);
 
-/* Copies up to size * count bytes (a 32-bit product) into dest and returns the number of
- * BYTES copied, crossing segment boundaries. 0 at the end of the stream.
+/* Copies up to size * count bytes (a 32-bit product, wrapping) into dest and returns the
+ * number of BYTES copied, crossing segment boundaries. Fewer when the stream ends first, or
+ * when a file now holds fewer bytes than it had at open: the read then stops there and the
+ * stream stands after the last byte delivered. 0 at the end of the stream.
  *   uint8_t buf[100];  uint32_t got = VYFileStreamRead(buf, 1, sizeof buf, s); */
 VY_API uint32_t VY_CALL VYFileStreamRead(void *dest, uint32_t size, uint32_t count,
                                          VYFileStream *stream);
 
-/* Moves the position. origin 0: to `offset` from the start (0 .. totalSize); origin 2:
- * `offset` bytes back from the end (1 .. totalSize, a positive distance); any other origin:
- * forward by the low 32 bits of `offset`, stopping at the end. 0 on success, -1 on failure,
- * in which case nothing changes.
+/* Moves the position. origin 0: to `offset` from the start (0 .. totalSize; on a boundary the
+ * stream stands at the end of the earlier file); origin 2: `offset` bytes back from the end
+ * (1 .. totalSize, a positive distance; on a boundary, at the start of the later file); any
+ * other origin: forward by the low 32 bits of `offset` as an unsigned distance, stopping at
+ * the end, always 0. 0 on success, -1 for an offset out of range, and then nothing changes.
  *   VYFileStreamSeek(s, 6, 0);  VYFileStreamSeek(s, 3, 2);  VYFileStreamSeek(s, 10, 1); */
 VY_API int32_t VY_CALL VYFileStreamSeek(VYFileStream *stream, int64_t offset, int32_t origin);
 
@@ -157,9 +162,11 @@ VY_API void VY_CALL VYFileStreamUnlockStartOffset(VYFileStream *stream);
 VY_API uint32_t VY_CALL VYFileStreamLockRead(void *dest, uint32_t size, uint32_t count,
                                              VYFileStream *stream);
 
-/* VYFileStreamSeek, except that origin 0 counts from the locked start offset. */
-VY_API int32_t VY_CALL VYFileStreamLockSeek(VYFileStream *stream, int64_t offset,
-                                            int32_t origin);
+/* VYFileStreamSeek, except that origin 0 counts from the locked start offset: the target is
+ * offset + lockedPosition (0 .. totalSize), so a negative offset reaches before the base.
+ *   VYFileStreamSeek(s, 3, 0);  VYFileStreamLockStartOffset(s);
+ *   VYFileStreamLockSeek(s, 2, 0);  // position 5 */
+VY_API int32_t VY_CALL VYFileStreamLockSeek(VYFileStream *stream, int64_t offset, int32_t origin);
 
 /* ---- File system (UTF-8 paths) ---------------------------------------------------------- */
 
@@ -173,7 +180,9 @@ VY_API int64_t VY_CALL VYGetFileSize2(const char *path);
 VY_API void VY_CALL VYMkdir(const char *path);
 
 /* Deletes a file, or a directory with everything below it, without asking. Symbolic links
- * are removed, never followed. A file-system root is refused. Always returns 0. */
+ * and junctions are removed as links, never followed. A file-system root ("/", "C:\\") and a
+ * name ending in "." or ".." are refused. Always returns 0: ask VYIsFileOrDirExists after.
+ *   VYDeleteDir("out/cache"); */
 VY_API int32_t VY_CALL VYDeleteDir(const char *path);
 
 /* 1 when a file or directory of that name exists, else 0. */
@@ -208,7 +217,8 @@ VY_API char *VY_CALL VYConcatFilePath(const char *first, const char *second);
 
 /* ---- Strings ---------------------------------------------------------------------------- */
 
-/* A new block holding `first` followed by `second`.  VYConcatStr("ab", "cd") -> "abcd" */
+/* A new block holding `first` followed by `second`; null for a null argument or when the heap
+ * is exhausted.  VYConcatStr("ab", "cd") -> "abcd" */
 VY_API char *VY_CALL VYConcatStr(const char *first, const char *second);
 
 /* 1 when `part` occurs in `text` (exact bytes), else 0.  VYIsAExistInB("hello", "ll") -> 1 */
@@ -225,7 +235,9 @@ VY_API void VY_CALL VYToUpper(char *text);
  *   VYReplaceChar("1-2-3", '+', '-') -> "1+2+3" */
 VY_API char *VY_CALL VYReplaceChar(const char *text, int32_t replacement, int32_t searched);
 
-/* The same replacement in place. A replacement of 0 cuts the text at the first occurrence. */
+/* The same replacement in place. A replacement of 0 cuts the text at the first occurrence; a
+ * searched byte of 0, or one equal to the replacement, changes nothing.
+ *   char s[] = "1-2-3";  VYReplaceChar2(s, '+', '-');  // "1+2+3" */
 VY_API void VY_CALL VYReplaceChar2(char *text, int32_t replacement, int32_t searched);
 
 /* 1 when the text is null or empty, else 0. */
@@ -234,8 +246,10 @@ VY_API int32_t VY_CALL VYIsStrNullOrEmpty(const char *text);
 /* ---- Tokenisers ------------------------------------------------------------------------- */
 
 /* Cuts `text` at every occurrence of `delimiter` into a new array of *count new texts; empty
- * pieces are dropped. Null, with *count 0, when there is no piece. Release every piece, then
- * the array, with VYCallStdFree.
+ * pieces are dropped, and a delimiter of several bytes is matched whole ("a::b" at "::" gives
+ * "a", "b"). Null, with *count 0, when there is no piece (an empty delimiter gives none), for
+ * a null argument or when the heap is exhausted. Release every piece, then the array, with
+ * VYCallStdFree.
  *   int32_t n;  char **p = VYSplit(",a,,b,", ",", &n);  // n = 2: "a", "b" */
 VY_API char **VY_CALL VYSplit(const char *text, const char *delimiter, int32_t *count);
 

@@ -1,6 +1,15 @@
+// VYUtf82Unicode and VYUnicode2Utf8: well-formed texts, the block layout, malformed input in
+// both directions, and a round trip over random well-formed texts.
+//
+// Inputs are copied into heap blocks of their exact size, so that AddressSanitizer reports any
+// read past a terminator.
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +20,96 @@ namespace {
 
 using vytest::FromU16;
 using vytest::U16;
+
+#if defined(_WIN32)
+constexpr bool kSystemConversion =
+    true;  // MultiByteToWideChar decides what malformed input becomes
+#else
+constexpr bool kSystemConversion = false;
+#endif
+
+// A heap copy of a NUL-terminated text with nothing behind its terminator.
+template <typename Unit>
+struct ExactCopy {
+  explicit ExactCopy(const std::basic_string<Unit> &text)
+      : data(static_cast<Unit *>(malloc((text.size() + 1) * sizeof(Unit)))) {
+    memcpy(data, text.c_str(), (text.size() + 1) * sizeof(Unit));
+  }
+  ~ExactCopy() { free(data); }
+  ExactCopy(const ExactCopy &) = delete;
+  ExactCopy &operator=(const ExactCopy &) = delete;
+  Unit *data;
+};
+
+std::basic_string<VYWChar> Units(const std::u16string &text) {
+  return std::basic_string<VYWChar>(text.begin(), text.end());
+}
+
+std::string Hex(const std::u16string &units) {
+  std::string out;
+  char buf[8];
+  for (char16_t u : units) {
+    snprintf(buf, sizeof buf, "%s%04X", out.empty() ? "" : " ", static_cast<unsigned>(u));
+    out += buf;
+  }
+  return out;
+}
+
+std::string Hex(const std::string &bytes) {
+  std::string out;
+  char buf[8];
+  for (char c : bytes) {
+    snprintf(buf, sizeof buf, "%s%02X", out.empty() ? "" : " ",
+             static_cast<unsigned>(static_cast<unsigned char>(c)));
+    out += buf;
+  }
+  return out;
+}
+
+// True when the units hold no unpaired surrogate.
+bool WellFormedUtf16(const std::u16string &units) {
+  for (size_t i = 0; i < units.size(); ++i) {
+    const char16_t u = units[i];
+    if (u >= 0xD800 && u < 0xDC00) {
+      if (i + 1 == units.size() || units[i + 1] < 0xDC00 || units[i + 1] > 0xDFFF) return false;
+      ++i;
+    } else if (u >= 0xDC00 && u <= 0xDFFF) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Converts with VYUtf82Unicode and checks what holds for every non-empty input on every
+// platform: a block, the reported length = the units before the terminator, well-formed
+// UTF-16. Returns the units before the terminator.
+std::u16string ToUtf16Checked(const std::string &utf8) {
+  ExactCopy<char> input(utf8);
+  int32_t length = -1;
+  VYWChar *block = VYUtf82Unicode(input.data, &length);
+  EXPECT_NE(nullptr, block) << Hex(utf8);
+  if (block == nullptr) return std::u16string();
+  const std::u16string units = FromU16(block);
+  EXPECT_EQ(static_cast<int32_t>(units.size()), length) << Hex(utf8);
+  EXPECT_TRUE(WellFormedUtf16(units)) << Hex(utf8) << " -> " << Hex(units);
+  VYCallStdFree(block);
+  return units;
+}
+
+// Converts with VYUnicode2Utf8 and checks the block: the text, its terminator and the spare
+// 0 byte behind it. Returns the bytes before the terminator.
+std::string ToUtf8Checked(const std::u16string &utf16) {
+  ExactCopy<VYWChar> input(Units(utf16));
+  char *block = VYUnicode2Utf8(input.data);
+  EXPECT_NE(nullptr, block) << Hex(utf16);
+  if (block == nullptr) return std::string();
+  const std::string bytes = block;
+  EXPECT_EQ('\0', block[bytes.size() + 1]) << "spare byte of " << Hex(utf16);
+  VYCallStdFree(block);
+  return bytes;
+}
+
+// ---- Well-formed text and the null cases.
 
 TEST(Utf8ToUtf16, NullAndEmptyGiveNullAndZero) {
   int32_t length = 77;
@@ -30,15 +129,40 @@ TEST(Utf8ToUtf16, WellFormedExamples) {
       {"\xE2\x82\xAC", u"\u20AC"},
       {"\xF0\x9F\x98\x80", u"\U0001F600"},
       {"caf\xC3\xA9", u"caf\u00E9"},
+      {"\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF", u"\u007F\u0080\u07FF\u0800\uFFFF"},
+      {"\xED\x9F\xBF\xEE\x80\x80", u"\uD7FF\uE000"},  // either side of the surrogates
+      {"\xF0\x90\x80\x80\xF4\x8F\xBF\xBF", u"\U00010000\U0010FFFF"},
+      {"\xEF\xBB\xBFx", u"\uFEFFx"},  // a byte-order mark is kept
+      {"\xD0\x9F\xD1\x80\xD0\xB8 \xE4\xB8\xAD\xE6\x96\x87", u"\u041F\u0440\u0438 \u4E2D\u6587"},
   };
   for (const Case &c : cases) {
+    ExactCopy<char> input(c.utf8);
     int32_t length = -1;
-    VYWChar *units = VYUtf82Unicode(c.utf8, &length);
-    ASSERT_NE(nullptr, units) << c.utf8;
-    EXPECT_EQ(static_cast<int32_t>(c.utf16.size()), length);
-    EXPECT_EQ(c.utf16, FromU16(units));
+    VYWChar *units = VYUtf82Unicode(input.data, &length);
+    ASSERT_NE(nullptr, units) << Hex(c.utf8);
+    EXPECT_EQ(static_cast<int32_t>(c.utf16.size()), length) << Hex(c.utf8);
+    EXPECT_EQ(c.utf16, FromU16(units)) << Hex(c.utf8);
     VYCallStdFree(units);
   }
+}
+
+TEST(Utf8ToUtf16, BlockIsTheTextAndOneTerminator) {
+  int32_t length = -1;
+  VYWChar *units = VYUtf82Unicode("A", &length);
+  ASSERT_NE(nullptr, units);
+  EXPECT_EQ(1, length);
+  EXPECT_EQ(0x41, units[0]);
+  EXPECT_EQ(0, units[1]);
+  VYCallStdFree(units);
+}
+
+TEST(Utf8ToUtf16, EmbeddedNulEndsTheText) {
+  int32_t length = -1;
+  VYWChar *units = VYUtf82Unicode("ab\0cd", &length);
+  ASSERT_NE(nullptr, units);
+  EXPECT_EQ(2, length);
+  EXPECT_EQ(u"ab", FromU16(units));
+  VYCallStdFree(units);
 }
 
 TEST(Utf16ToUtf8, NullEmptyAndSpareByte) {
@@ -59,6 +183,341 @@ TEST(Utf16ToUtf8, NullEmptyAndSpareByte) {
   ASSERT_NE(nullptr, utf8);
   EXPECT_EQ(0, memcmp(utf8, "\xC3\xA9\0\0", 4));
   VYCallStdFree(utf8);
+}
+
+TEST(Utf16ToUtf8, WellFormedExamples) {
+  struct Case {
+    std::u16string utf16;
+    std::string utf8;
+  } cases[] = {
+      {u"A", "A"},
+      {u"\u007F\u0080\u07FF\u0800\uFFFF", "\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF"},
+      {u"\uD7FF\uE000", "\xED\x9F\xBF\xEE\x80\x80"},
+      {u"\U00010000\U0001F600\U0010FFFF", "\xF0\x90\x80\x80\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF"},
+      {u"\uFEFF", "\xEF\xBB\xBF"},
+  };
+  for (const Case &c : cases) EXPECT_EQ(Hex(c.utf8), Hex(ToUtf8Checked(c.utf16)));
+}
+
+// ---- Malformed UTF-8: every maximal ill-formed subpart becomes one U+FFFD. The first four
+// rows are the Unicode Standard's table of U+FFFD substitution examples (chapter 3).
+
+struct Malformed {
+  const char *what;
+  const char *utf8;
+  std::u16string utf16;
+};
+
+const Malformed kMalformed[] = {
+    {"non-shortest forms", "\xC0\xAF\xE0\x80\xBF\xF0\x81\x82\x41",
+     u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\u0041"},
+    {"encoded surrogates", "\xED\xA0\x80\xED\xBF\xBF\xED\xAF\x41",
+     u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\u0041"},
+    {"above U+10FFFF and stray bytes", "\xF4\x91\x92\x93\xFF\x41\x80\xBF\x42",
+     u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\u0041\uFFFD\uFFFD\u0042"},
+    {"truncated sequences", "\xE1\x80\xE2\xF0\x91\x92\xF1\xBF\x41",
+     u"\uFFFD\uFFFD\uFFFD\uFFFD\u0041"},
+    {"lone lead byte", "\xC3", u"\uFFFD"},
+    {"lead byte before ASCII", "\xC3(", u"\uFFFD("},
+    {"stray continuation bytes", "\x80\xBF\x80", u"\uFFFD\uFFFD\uFFFD"},
+    {"two-byte overlong leads", "\xC0\x80\xC1\xBF", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+    {"lead bytes F5 to FF", "\xF5\x80\xF8\x88\x80\x80\x80\xFE\xFF",
+     u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
+    {"three-byte sequence cut by the end", "a\xE2\x82", u"a\uFFFD"},
+    {"four-byte sequence cut by the end", "a\xF0\x9F\x98", u"a\uFFFD"},
+    {"four-byte sequence cut by a new lead", "\xF0\x9F\x98\xF0\x9F\x98\x80", u"\uFFFD\U0001F600"},
+    {"highest encoded surrogate", "\xED\xBF\xBF", u"\uFFFD\uFFFD\uFFFD"},
+    {"just above U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+    {"overlong U+FFFF", "\xF0\x8F\xBF\xBF", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+    {"malformed between characters", "\xC3\xA9\xA9\xE2\x82\xAC", u"\u00E9\uFFFD\u20AC"},
+};
+
+TEST(Utf8ToUtf16, MalformedSequencesBecomeReplacementCharacters) {
+  for (const Malformed &c : kMalformed) {
+    const std::u16string got = ToUtf16Checked(c.utf8);
+    if (!kSystemConversion) {
+      EXPECT_EQ(Hex(c.utf16), Hex(got)) << c.what << ": " << Hex(c.utf8);
+    } else if (got != c.utf16) {
+      // The system's conversion has the last word here; the properties above still hold.
+      printf("[ system ] %s: %s -> %s (maximal subparts: %s)\n", c.what, Hex(c.utf8).c_str(),
+             Hex(got).c_str(), Hex(c.utf16).c_str());
+    }
+  }
+}
+
+// Malformed input at every distance from the start, so that it meets the ASCII fast path at
+// every alignment and the last byte falls on every block boundary.
+TEST(Utf8ToUtf16, MalformedInputAfterAsciiRunsOfEveryLength) {
+  const char *const tails[] = {"\xC3",         "\xE2\x82",         "\xF0\x9F\x98", "\x80",
+                               "\xED\xA0\x80", "\xF0\x9F\x98\x80", "\xC3\xA9"};
+  for (size_t run = 0; run < 40; ++run) {
+    for (const char *tail : tails) {
+      const std::string ascii(run, 'a');
+      const std::u16string expect_head(run, u'a');
+      const std::u16string tail_units = ToUtf16Checked(tail);
+      const std::u16string got = ToUtf16Checked(ascii + tail + ascii);
+      EXPECT_EQ(Hex(expect_head + tail_units + expect_head), Hex(got))
+          << "run " << run << ", tail " << Hex(std::string(tail));
+    }
+  }
+}
+
+// ---- Unpaired surrogates on the way back become U+FFFD.
+
+TEST(Utf16ToUtf8, UnpairedSurrogatesBecomeReplacementCharacters) {
+  const std::string r = "\xEF\xBF\xBD";
+  struct Case {
+    const char *what;
+    std::u16string utf16;
+    std::string utf8;
+  } cases[] = {
+      {"lone high", {0xD800}, r},
+      {"lone low", {0xDC00}, r},
+      {"high before ASCII", {0xD83D, 0x41}, r + "A"},
+      {"low after ASCII", {0x41, 0xDFFF}, "A" + r},
+      {"low then high", {0xDC00, 0xD800}, r + r},
+      {"two highs, then a pair", {0xDBFF, 0xD83D, 0xDE00}, r + "\xF0\x9F\x98\x80"},
+      {"high before a BMP character", {0xD800, 0x20AC}, r + "\xE2\x82\xAC"},
+  };
+  for (const Case &c : cases) {
+    const std::string got = ToUtf8Checked(c.utf16);
+    if (!kSystemConversion) {
+      EXPECT_EQ(Hex(c.utf8), Hex(got)) << c.what;
+    } else if (got != c.utf8) {
+      printf("[ system ] %s: %s -> %s (replacement: %s)\n", c.what, Hex(c.utf16).c_str(),
+             Hex(got).c_str(), Hex(c.utf8).c_str());
+    }
+  }
+}
+
+TEST(Utf16ToUtf8, SurrogatesAfterAsciiRunsOfEveryLength) {
+  const std::u16string tails[] = {{0xD800}, {0xDC00}, {0xD83D, 0xDE00}, {0xE9}, {0x20AC}};
+  for (size_t run = 0; run < 24; ++run) {
+    for (const std::u16string &tail : tails) {
+      const std::u16string ascii(run, u'a');
+      const std::string expect =
+          std::string(run, 'a') + ToUtf8Checked(tail) + std::string(run, 'a');
+      EXPECT_EQ(Hex(expect), Hex(ToUtf8Checked(ascii + tail + ascii))) << "run " << run;
+    }
+  }
+}
+
+// ---- Round trip over random well-formed texts.
+
+// A fresh seed each run, or the one in VY_TEST_SEED; failures print it.
+uint32_t Seed() {
+  uint32_t seed = std::random_device{}();
+  if (const char *fixed = getenv("VY_TEST_SEED")) {
+    seed = static_cast<uint32_t>(strtoul(fixed, nullptr, 10));
+  }
+  return seed;
+}
+
+// Appends one code point to both encodings.
+void Append(uint32_t cp, std::string *utf8, std::u16string *utf16) {
+  if (cp < 0x80) {
+    *utf8 += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    *utf8 += static_cast<char>(0xC0 | (cp >> 6));
+    *utf8 += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    *utf8 += static_cast<char>(0xE0 | (cp >> 12));
+    *utf8 += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    *utf8 += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    *utf8 += static_cast<char>(0xF0 | (cp >> 18));
+    *utf8 += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    *utf8 += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    *utf8 += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  if (cp < 0x10000) {
+    *utf16 += static_cast<char16_t>(cp);
+  } else {
+    *utf16 += static_cast<char16_t>(0xD800 | ((cp - 0x10000) >> 10));
+    *utf16 += static_cast<char16_t>(0xDC00 | ((cp - 0x10000) & 0x3FF));
+  }
+}
+
+uint32_t RandomCodePoint(std::mt19937 &rng) {
+  // Runs of ASCII are common in real text, so a third of the code points are ASCII.
+  switch (std::uniform_int_distribution<int>(0, 5)(rng)) {
+    case 0:
+    case 1:
+      return std::uniform_int_distribution<uint32_t>(1, 0x7F)(rng);
+    case 2:
+      return std::uniform_int_distribution<uint32_t>(0x80, 0x7FF)(rng);
+    case 3: {
+      const uint32_t cp = std::uniform_int_distribution<uint32_t>(0x800, 0xFFFF - 0x800)(rng);
+      return cp < 0xD800 ? cp : cp + 0x800;  // skip the surrogates
+    }
+    default:
+      return std::uniform_int_distribution<uint32_t>(0x10000, 0x10FFFF)(rng);
+  }
+}
+
+TEST(Utf8Utf16, RandomWellFormedTextsRoundTrip) {
+  const uint32_t seed = Seed();
+  SCOPED_TRACE("seed " + std::to_string(seed) +
+               " (rerun with VY_TEST_SEED=" + std::to_string(seed) + ")");
+  std::mt19937 rng(seed);
+  for (int text = 0; text < 2000 && !HasFailure(); ++text) {
+    const int count = std::uniform_int_distribution<int>(1, 80)(rng);
+    std::string utf8;
+    std::u16string utf16;
+    for (int i = 0; i < count; ++i) Append(RandomCodePoint(rng), &utf8, &utf16);
+    const std::u16string units = ToUtf16Checked(utf8);
+    EXPECT_EQ(Hex(utf16), Hex(units)) << Hex(utf8);
+    EXPECT_EQ(Hex(utf8), Hex(ToUtf8Checked(units)));
+  }
+}
+
+// ---- Random malformed input against a plain reference of the maximal-subpart rule.
+
+// The reference: decodes one well-formed sequence, or replaces the maximal subpart (the
+// longest prefix of a well-formed sequence, at least one byte) by U+FFFD.
+std::u16string ReferenceUtf16(const std::string &text) {
+  std::u16string out;
+  const auto *s = reinterpret_cast<const unsigned char *>(text.data());
+  const size_t n = text.size();
+  size_t i = 0;
+  while (i < n) {
+    const unsigned b = s[i];
+    size_t need;
+    unsigned lo = 0x80, hi = 0xBF;
+    uint32_t cp;
+    if (b < 0x80) {
+      out += static_cast<char16_t>(b);
+      ++i;
+      continue;
+    } else if (b >= 0xC2 && b <= 0xDF) {
+      need = 1;
+      cp = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      need = 2;
+      cp = b & 0x0F;
+      if (b == 0xE0) lo = 0xA0;
+      if (b == 0xED) hi = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      need = 3;
+      cp = b & 0x07;
+      if (b == 0xF0) lo = 0x90;
+      if (b == 0xF4) hi = 0x8F;
+    } else {
+      out += u'\uFFFD';
+      ++i;
+      continue;
+    }
+    size_t k = 1;
+    for (; k <= need && i + k < n; ++k) {
+      const unsigned c = s[i + k];
+      if (c < (k == 1 ? lo : 0x80) || c > (k == 1 ? hi : 0xBF)) break;
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    if (k <= need) {
+      out += u'\uFFFD';
+    } else if (cp >= 0x10000) {
+      out += static_cast<char16_t>(0xD800 | ((cp - 0x10000) >> 10));
+      out += static_cast<char16_t>(0xDC00 | (cp & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(cp);
+    }
+    i += k;
+  }
+  return out;
+}
+
+std::string ReferenceUtf8(const std::u16string &units) {
+  std::string out;
+  std::u16string dummy;  // Append writes both forms
+  for (size_t i = 0; i < units.size(); ++i) {
+    uint32_t u = units[i];
+    if (u >= 0xD800 && u < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+        units[i + 1] <= 0xDFFF) {
+      u = 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+      ++i;
+    } else if (u >= 0xD800 && u <= 0xDFFF) {
+      u = 0xFFFD;
+    }
+    Append(u, &out, &dummy);
+  }
+  return out;
+}
+
+TEST(Utf8ToUtf16, RandomMalformedTextsGiveTheMaximalSubpartResult) {
+  if (kSystemConversion) GTEST_SKIP() << "the system's conversion decides malformed input here";
+  const uint32_t seed = Seed();
+  SCOPED_TRACE("seed " + std::to_string(seed) +
+               " (rerun with VY_TEST_SEED=" + std::to_string(seed) + ")");
+  std::mt19937 rng(seed);
+  // Mostly well-formed characters with malformed pieces at a varying rate: sequences that
+  // are almost well-formed (overlong, surrogate, above U+10FFFF, cut short) and single bytes
+  // at the edges of every range that matters.
+  const char *const malformed[] = {"\xC0\x80",
+                                   "\xC1\xBF",
+                                   "\xE0\x80\x80",
+                                   "\xE0\x9F\xBF",
+                                   "\xED\xA0\x80",
+                                   "\xED\xBF\xBF",
+                                   "\xF0\x80\x80\x80",
+                                   "\xF0\x8F\xBF\xBF",
+                                   "\xF4\x90\x80\x80",
+                                   "\xF4\xBF\xBF\xBF",
+                                   "\xF5\x80\x80\x80",
+                                   "\xC3",
+                                   "\xE2\x82",
+                                   "\xF0\x9F\x98",
+                                   "\x80",
+                                   "\x8F",
+                                   "\x90",
+                                   "\x9F",
+                                   "\xA0",
+                                   "\xBF",
+                                   "\xC2",
+                                   "\xDF",
+                                   "\xE0",
+                                   "\xED",
+                                   "\xEF",
+                                   "\xF0",
+                                   "\xF4",
+                                   "\xFE",
+                                   "\xFF"};
+  const int count = sizeof(malformed) / sizeof(malformed[0]);
+  const int rates[] = {0, 2, 10, 50};  // percent
+  for (int text = 0; text < 4000 && !HasFailure(); ++text) {
+    const int rate = rates[text % 4];
+    std::string utf8;
+    std::u16string ignored;
+    const int length = std::uniform_int_distribution<int>(1, 100)(rng);
+    for (int i = 0; i < length; ++i) {
+      if (std::uniform_int_distribution<int>(0, 99)(rng) < rate) {
+        utf8 += malformed[std::uniform_int_distribution<int>(0, count - 1)(rng)];
+      } else {
+        Append(RandomCodePoint(rng), &utf8, &ignored);
+      }
+    }
+    EXPECT_EQ(Hex(ReferenceUtf16(utf8)), Hex(ToUtf16Checked(utf8))) << Hex(utf8);
+  }
+}
+
+TEST(Utf16ToUtf8, RandomUnitsGiveReplacementForEveryUnpairedSurrogate) {
+  if (kSystemConversion) GTEST_SKIP() << "the system's conversion decides unpaired surrogates here";
+  const uint32_t seed = Seed();
+  SCOPED_TRACE("seed " + std::to_string(seed) +
+               " (rerun with VY_TEST_SEED=" + std::to_string(seed) + ")");
+  std::mt19937 rng(seed);
+  const char16_t units[] = {u'a',   0x7F,   0x80,   0x7FF,  0x800,  0xD7FF, 0xD800,
+                            0xDBFF, 0xDC00, 0xDFFF, 0xE000, 0xFFFD, 0xFFFF, u'z'};
+  const int count = sizeof(units) / sizeof(units[0]);
+  for (int text = 0; text < 3000 && !HasFailure(); ++text) {
+    std::u16string utf16;
+    const int length = std::uniform_int_distribution<int>(1, 100)(rng);
+    for (int i = 0; i < length; ++i) {
+      // Runs of ASCII now and then, to reach the block paths.
+      if (std::uniform_int_distribution<int>(0, 9)(rng) == 0) utf16 += u"abcdefghijk";
+      utf16 += units[std::uniform_int_distribution<int>(0, count - 1)(rng)];
+    }
+    EXPECT_EQ(Hex(ReferenceUtf8(utf16)), Hex(ToUtf8Checked(utf16))) << Hex(utf16);
+  }
 }
 
 }  // namespace

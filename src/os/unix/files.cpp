@@ -12,9 +12,7 @@
 
 namespace vy {
 namespace unix_layer {
-namespace {
 
-// The UTF-8 form of a UTF-16 name, in a block of the table's heap; null on failure.
 char *NarrowName(const VYWChar *name) {
   const int size = Utf16ToUtf8(name, nullptr, 0);
   if (size <= 0) return nullptr;
@@ -26,8 +24,6 @@ char *NarrowName(const VYWChar *name) {
   }
   return narrow;
 }
-
-}  // namespace
 
 FILE *OpenNarrow(const char *path, const char *mode) {
   if (path == nullptr || mode == nullptr) {

@@ -16,6 +16,8 @@ int Utf8ToUtf16(const char *src, VYWChar *dst, int capacity);
 int Utf16ToUtf8(const VYWChar *src, char *dst, int capacity);
 
 // files.cpp
+// The UTF-8 form of a UTF-16 name, in a block of the table's heap; null on failure.
+char *NarrowName(const VYWChar *name);
 FILE *OpenNarrow(const char *path, const char *mode);
 int Seek64(FILE *file, int64_t offset, int origin);
 int64_t Tell64(FILE *file);

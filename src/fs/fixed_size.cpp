@@ -1,0 +1,48 @@
+// VYCreateFixSizeFile: a file of an exact length, every byte 0x01.
+#include <string.h>
+
+#include "VY_Tool.h"
+#include "common/heap.h"
+#include "os/os.h"
+
+namespace {
+
+constexpr unsigned char kFill = 0x01;
+constexpr size_t kBlockSize = 1024 * 1024;  // one write of the stream per block
+constexpr size_t kFallbackSize = 512;       // used when the block cannot be allocated
+
+}  // namespace
+
+extern "C" {
+
+VY_API int32_t VY_CALL VYCreateFixSizeFile(const char *path, uint64_t count) {
+  if (path == nullptr) return 0;
+  const vy::OsTable &os = vy::os();
+  FILE *file = os.fopen_shared_write(path);  // the narrow name, unconverted
+  if (file == nullptr) return 0;
+
+  // A block no longer than the file needs; small files, and an exhausted heap, use the small
+  // one on the stack.
+  unsigned char fallback[kFallbackSize];
+  size_t block_size = count < kBlockSize ? static_cast<size_t>(count) : kBlockSize;
+  auto *block =
+      static_cast<unsigned char *>(block_size > kFallbackSize ? vy::Alloc(block_size) : nullptr);
+  if (block == nullptr) {
+    block = fallback;
+    block_size = kFallbackSize;
+  }
+  memset(block, kFill, block_size);
+
+  uint64_t remaining = count;
+  while (remaining != 0) {
+    const size_t chunk = remaining < block_size ? static_cast<size_t>(remaining) : block_size;
+    // A failed write (a full disk, a size limit) ends the fill: the file keeps what was written.
+    if (os.fwrite(block, 1, chunk, file) != chunk) break;
+    remaining -= chunk;
+  }
+  os.fclose(file);
+  if (block != fallback) vy::Release(block);
+  return 0;
+}
+
+}  // extern "C"

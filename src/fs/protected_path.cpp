@@ -1,0 +1,106 @@
+// Lexical tests on names for the recursive delete; see protected_path.h.
+#include "fs/protected_path.h"
+
+#include <stddef.h>
+
+namespace vy {
+namespace {
+
+bool IsSeparator(VYWChar unit, PathStyle style) {
+  return unit == '/' || (style == PathStyle::kWindows && unit == '\\');
+}
+
+bool IsDriveLetter(VYWChar unit) {
+  return (unit >= 'A' && unit <= 'Z') || (unit >= 'a' && unit <= 'z');
+}
+
+// The end of the component that starts at `p`.
+const VYWChar *ComponentEnd(const VYWChar *p, PathStyle style) {
+  while (*p != 0 && !IsSeparator(*p, style)) ++p;
+  return p;
+}
+
+const VYWChar *SkipSeparators(const VYWChar *p, PathStyle style) {
+  while (*p != 0 && IsSeparator(*p, style)) ++p;
+  return p;
+}
+
+// 0 for a component that stays in place ("."), -1 for one that goes up (".."), 1 otherwise.
+// Windows drops trailing dots and spaces from a component, so "..." and ". " stay in place.
+int ComponentStep(const VYWChar *begin, const VYWChar *end, PathStyle style) {
+  const ptrdiff_t length = end - begin;
+  if (length == 1 && begin[0] == '.') return 0;
+  if (length == 2 && begin[0] == '.' && begin[1] == '.') return -1;
+  if (style == PathStyle::kWindows) {
+    for (const VYWChar *p = begin; p != end; ++p) {
+      if (*p != '.' && *p != ' ') return 1;
+    }
+    return 0;
+  }
+  return 1;
+}
+
+// Past the root prefix of `path`, or null when the name is relative (Windows "C:x" included).
+const VYWChar *SkipRoot(const VYWChar *path, PathStyle style) {
+  if (style == PathStyle::kPosix) return path[0] == '/' ? path : nullptr;
+  if (IsDriveLetter(path[0]) && path[1] == ':') {
+    return IsSeparator(path[2], style) ? path + 2 : nullptr;
+  }
+  if (!IsSeparator(path[0], style)) return nullptr;
+  if (!IsSeparator(path[1], style)) return path;  // "\dir": the root of the current drive
+  // "\\?\" and "\\.\" device forms: a drive ("\\?\C:\") or a share ("\\?\UNC\srv\share").
+  const VYWChar *p = path + 2;
+  if ((p[0] == '?' || p[0] == '.') && IsSeparator(p[1], style)) {
+    p += 2;
+    if (IsDriveLetter(p[0]) && p[1] == ':') return p + 2;
+    const bool unc = (p[0] == 'U' || p[0] == 'u') && (p[1] == 'N' || p[1] == 'n') &&
+                     (p[2] == 'C' || p[2] == 'c') && (p[3] == 0 || IsSeparator(p[3], style));
+    if (!unc) return p;  // some other device: treat its first component as the root
+    p += 3;
+  }
+  // A share: the server and the share name make up the root.
+  for (int part = 0; part < 2; ++part) {
+    p = SkipSeparators(p, style);
+    p = ComponentEnd(p, style);
+  }
+  return p;
+}
+
+}  // namespace
+
+bool IsRootPath(const VYWChar *path, PathStyle style) {
+  if (path == nullptr || path[0] == 0) return false;
+  const VYWChar *p = SkipRoot(path, style);
+  if (p == nullptr) return false;
+  long depth = 0;
+  for (;;) {
+    p = SkipSeparators(p, style);
+    if (*p == 0) return depth == 0;
+    const VYWChar *end = ComponentEnd(p, style);
+    const int step = ComponentStep(p, end, style);
+    if (step > 0) {
+      ++depth;
+    } else if (step < 0 && depth > 0) {
+      --depth;  // ".." at the root stays at the root
+    }
+    p = end;
+  }
+}
+
+bool IsProtectedPath(const VYWChar *path, PathStyle style) {
+  if (path == nullptr || path[0] == 0) return false;
+  if (IsRootPath(path, style)) return true;
+  // The last component, trailing separators aside.
+  const VYWChar *end = path;
+  while (*end != 0) ++end;
+  while (end != path && IsSeparator(end[-1], style)) --end;
+  const VYWChar *begin = end;
+  while (begin != path && !IsSeparator(begin[-1], style)) --begin;
+  if (style == PathStyle::kWindows && begin == path && IsDriveLetter(path[0]) && path[1] == ':') {
+    begin += 2;                     // "C:..": the component ".." of a drive-relative name
+    if (begin == end) return true;  // "C:" alone: the current folder of drive C
+  }
+  return end != begin && ComponentStep(begin, end, PathStyle::kPosix) <= 0;
+}
+
+}  // namespace vy

@@ -1,0 +1,20 @@
+// wide_path.h -- the UTF-16 copy of a UTF-8 path or mode, as the file-system helpers hand it to
+// the platform.
+#ifndef VY_FS_WIDE_PATH_H
+#define VY_FS_WIDE_PATH_H
+
+#include "VY_Tool.h"
+
+namespace vy {
+
+// A new UTF-16 copy of `text` made by VYUtf82Unicode, or null for a null or empty text (or an
+// exhausted heap). The caller releases it with VYCallStdFree as soon as the platform call
+// that needed it has returned.
+inline VYWChar *WidePath(const char *text) {
+  int32_t length = 0;  // not needed: the copy is NUL-terminated
+  return VYUtf82Unicode(text, &length);
+}
+
+}  // namespace vy
+
+#endif  // VY_FS_WIDE_PATH_H

@@ -1,0 +1,21 @@
+/* The public header as C99. With prototypes the program links the library and calls it;
+ * with VY_TOOL_NO_PROTOTYPES (a host that loads the library at run time) only the types are
+ * there, and this file only needs to compile. */
+#include "VY_Tool.h"
+
+#include <string.h>
+
+#if defined(VY_TOOL_NO_PROTOTYPES)
+typedef int32_t(VY_CALL *IsLittleEndianFn)(void);
+typedef VYWChar *(VY_CALL *Utf82UnicodeFn)(const char *, int32_t *);
+int vy_header_c_types(VYFileStream *stream, IsLittleEndianFn fn, Utf82UnicodeFn convert) {
+  return (int)stream->segmentCount + (fn != 0) + (convert != 0);
+}
+#else
+int main(void) {
+  char *notice = VYGetToolCopyright();
+  int ok = VYIsLittleEndian() == 1 && notice != NULL && strlen(notice) == 48;
+  VYCallStdFree(notice);
+  return ok ? 0 : 1;
+}
+#endif

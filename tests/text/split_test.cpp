@@ -1,0 +1,138 @@
+#include <stdlib.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "VY_Tool.h"
+
+namespace {
+
+using Pieces = std::vector<std::string>;
+
+// Splits, checks that a null result goes with a count of 0 (whatever the count held), and
+// releases every piece and then the array.
+Pieces Split(const char *text, const char *delimiter) {
+  int32_t count = 77;
+  char **array = VYSplit(text, delimiter, &count);
+  Pieces pieces;
+  if (array == nullptr) {
+    EXPECT_EQ(0, count);
+    return pieces;
+  }
+  EXPECT_GT(count, 0);
+  for (int32_t i = 0; i < count; ++i) {
+    EXPECT_NE(nullptr, array[i]);
+    if (array[i] == nullptr) continue;
+    pieces.push_back(array[i]);
+    VYCallStdFree(array[i]);
+  }
+  VYCallStdFree(array);
+  return pieces;
+}
+
+TEST(Split, CutsAtTheDelimiterAndDropsEmptyPieces) {
+  struct Case {
+    const char *text, *delimiter;
+    Pieces expected;
+  } const cases[] = {
+      {"a,b,c", ",", {"a", "b", "c"}},
+      {",a,,b,", ",", {"a", "b"}},
+      {"a,", ",", {"a"}},
+      {",", ",", {}},
+      {",,", ",", {}},
+      {"abc", ",", {"abc"}},
+      {"", ",", {}},
+      {"a b  c", " ", {"a", "b", "c"}},
+      {"a", "", {}},
+      {"abc", "", {}},
+      {"", "", {}},
+      {"key=value", "=", {"key", "value"}},
+      {"a1234567890123456b,c", ",", {"a1234567890123456b", "c"}},
+      {"A,a", "a", {"A,"}},  // case counts
+      // A delimiter of several bytes is matched whole and resumes behind itself.
+      {"a::b", "::", {"a", "b"}},
+      {"a::b::", "::", {"a", "b"}},
+      {"a<->b<->c", "<->", {"a", "b", "c"}},
+      {"abc", "abc", {}},
+      {"aaa", "aa", {"a"}},
+      {"aaaa", "aa", {}},
+      {"a:b", "::", {"a:b"}},
+      {":::a", "::", {":a"}},
+      {"ab", "abc", {"ab"}},
+      {"x\xC3\xA9y\xC3z", "\xC3\xA9", {"x", "y\xC3z"}},
+      {"\xFF\xFE", "\xFE", {"\xFF"}},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(c.expected, Split(c.text, c.delimiter))
+        << "'" << c.text << "' / '" << c.delimiter << "'";
+  }
+}
+
+TEST(Split, NullArgumentsGiveNoPieces) {
+  int32_t count = 5;
+  EXPECT_EQ(nullptr, VYSplit(nullptr, ",", &count));
+  EXPECT_EQ(0, count);
+  count = 5;
+  EXPECT_EQ(nullptr, VYSplit("a,b", nullptr, &count));
+  EXPECT_EQ(0, count);
+  EXPECT_EQ(nullptr, VYSplit("a,b", ",", nullptr));
+}
+
+// The non-empty runs between occurrences of one delimiter byte, found byte by byte.
+Pieces Fields(const std::string &text, char delimiter) {
+  Pieces fields;
+  std::string field;
+  for (char c : text) {
+    if (c != delimiter) {
+      field += c;
+    } else if (!field.empty()) {
+      fields.push_back(field);
+      field.clear();
+    }
+  }
+  if (!field.empty()) fields.push_back(field);
+  return fields;
+}
+
+// The non-empty runs between leftmost, non-overlapping occurrences of a longer delimiter.
+Pieces FieldsBetween(const std::string &text, const std::string &delimiter) {
+  Pieces fields;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t found = text.find(delimiter, start);
+    if (found == std::string::npos) found = text.size();
+    if (found > start) fields.push_back(text.substr(start, found - start));
+    start = found + delimiter.size();
+  }
+  return fields;
+}
+
+// The seed of the random cases: VY_TEST_SEED when set, else a fresh one (printed on failure).
+unsigned TestSeed() {
+  const char *given = getenv("VY_TEST_SEED");
+  if (given != nullptr && *given != '\0') return static_cast<unsigned>(strtoul(given, nullptr, 10));
+  return std::random_device{}();
+}
+
+TEST(Split, GivesExactlyTheNonEmptyFieldsOfRandomTexts) {
+  const unsigned seed = TestSeed();
+  SCOPED_TRACE("seed " + std::to_string(seed) + " (set VY_TEST_SEED to repeat)");
+  std::mt19937 random(seed);
+  const std::string alphabet = "ab,,;:\xC3\xFF ";
+  for (int round = 0; round < 2000; ++round) {
+    std::string text(random() % 40, 'a');
+    for (char &c : text) c = alphabet[random() % alphabet.size()];
+    const char one[2] = {alphabet[random() % alphabet.size()], '\0'};
+    ASSERT_EQ(Fields(text, one[0]), Split(text.c_str(), one))
+        << "'" << text << "' / '" << one << "'";
+    std::string longer(2 + random() % 2, 'a');
+    for (char &c : longer) c = alphabet[random() % 4];  // from "ab,," so that it recurs
+    ASSERT_EQ(FieldsBetween(text, longer), Split(text.c_str(), longer.c_str()))
+        << "'" << text << "' / '" << longer << "'";
+  }
+}
+
+}  // namespace
