@@ -267,6 +267,7 @@ VY_API int32_t VY_CALL VYSplitForArgv(char *line, char **slots, int32_t first);
 VY_API int32_t VY_CALL VYCharArrayToInt(const unsigned char *bytes, int32_t count);
 
 /* The value of `count` decimal digits, modulo 2^64; other bytes count as (byte - '0') mod 256.
+ * From the 20th digit from the end on, a digit adds 2^63 when it is odd, nothing when even.
  *   VYStringToInt("123", 3) -> 123;  VYStringToInt("123", 2) -> 12 */
 VY_API int64_t VY_CALL VYStringToInt(const char *digits, int32_t count);
 
@@ -276,9 +277,11 @@ VY_API void VY_CALL VYUniquePArray(void **array, int32_t count);
 
 /* ---- Time ------------------------------------------------------------------------------- */
 
-/* A new block of `size` bytes holding the 32-bit time value `time` formatted as local time
- * with strftime's `format`. The empty text when the time cannot be converted, the text does
- * not fit, or the format holds an unknown directive; null for a size below 1 or a null format.
+/* A new zero-filled block of `size` bytes holding the 32-bit time value `time` formatted as
+ * local time with strftime's `format`, whose directives may be %a %A %b %B %c %d %H %I %j %m
+ * %M %p %S %U %w %W %x %X %y %Y %z %Z %%, each with an optional '#' flag. The empty text when
+ * the time cannot be converted, the text does not fit in size - 1 characters, or the format
+ * holds any other directive; null for a size below 1, a null format or an exhausted heap.
  *   VYGetLocalFormatTime(0, "%Y-%m-%d", 16) -> "1970-01-01" (in UTC) */
 VY_API char *VY_CALL VYGetLocalFormatTime(int32_t time, const char *format, int32_t size);
 

@@ -1,1 +1,1 @@
-vy_sources(num/num.cpp)
+vy_sources(num/bytes.cpp num/digits.cpp num/unique.cpp)

@@ -1,1 +1,1 @@
-vy_sources(time/time.cpp)
+vy_sources(time/directives.cpp time/format.cpp time/weekday.cpp)

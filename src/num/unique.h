@@ -1,0 +1,32 @@
+// unique.h -- the ways VYUniquePArray clears repeated entries, each giving the same result:
+// the first occurrence of every non-null value stays, every later one becomes null, and no
+// entry moves.
+#ifndef VY_NUM_UNIQUE_H
+#define VY_NUM_UNIQUE_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+namespace vy {
+namespace num {
+
+// Compares each entry with every entry before it: no memory, count^2 / 2 comparisons. The
+// fastest way for short arrays and the way left when no temporary memory can be had.
+void UniqueByScan(void **array, int32_t count);
+
+// One pass over the array with an open-addressing set of the values seen so far. `slots` is
+// 2^bits zeroed words with 2^bits >= 2 * count. Gives up and returns false (having cleared
+// only true repeats) when the values collide so much that the pass stops being linear.
+bool UniqueByHash(void **array, int32_t count, uintptr_t *slots, unsigned bits);
+
+// Sorts (value, index) pairs and clears all but the first index of every value: n log n in
+// every case. `pairs` has room for 2 * count words.
+void UniqueBySort(void **array, int32_t count, uintptr_t *pairs);
+
+// Below this count the scan is quicker than setting up a table.
+constexpr int32_t kScanMaxCount = 20;
+
+}  // namespace num
+}  // namespace vy
+
+#endif  // VY_NUM_UNIQUE_H

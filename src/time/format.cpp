@@ -1,0 +1,48 @@
+// VYGetLocalFormatTime and VYGetLocalCurrentTime: a moment formatted as local time.
+#include <stdint.h>
+#include <string.h>
+#include <time.h>
+
+#include "VY_Tool.h"
+#include "common/heap.h"
+#include "os/os.h"
+#include "time/directives.h"
+
+namespace {
+
+// A new zero-filled block of `size` bytes (size >= 1) holding `moment` formatted as local time,
+// or the empty text when the format holds a directive the runtimes do not share, the moment
+// cannot be converted, or the text and its terminator need more than `size` bytes. Null only
+// when the heap is exhausted.
+char *FormatMoment(int64_t moment, const char *format, int32_t size) {
+  const size_t capacity = static_cast<size_t>(size);
+  char *block = static_cast<char *>(vy::AllocZeroed(capacity));
+  if (block == nullptr) return nullptr;
+  if (!vy::timefmt::HasOnlyKnownDirectives(format)) return block;
+  struct tm local;  // this call's own broken-down time
+  if (vy::os().local_time(moment, &local) != 0) return block;
+  size_t length = vy::os().strftime(block, capacity, format, &local);
+  // 0 is also the answer for a text that does not fit, after which the runtime leaves the
+  // block's content unspecified.
+  if (length >= capacity) length = 0;
+  memset(block + length, 0, capacity - length);
+  return block;
+}
+
+}  // namespace
+
+extern "C" {
+
+VY_API char *VY_CALL VYGetLocalFormatTime(int32_t time, const char *format, int32_t size) {
+  if (format == nullptr || size < 1) return nullptr;
+  return FormatMoment(time, format, size);
+}
+
+VY_API char *VY_CALL VYGetLocalCurrentTime(const char *format, int32_t size) {
+  if (format == nullptr || size < 1) return nullptr;
+  int64_t now = 0;
+  if (vy::os().time_now(&now) != 0) return nullptr;
+  return FormatMoment(now, format, size);
+}
+
+}  // extern "C"
