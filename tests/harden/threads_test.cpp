@@ -51,7 +51,11 @@ struct Own {
   std::string folder;    // a folder of its own, in the test's temporary folder
   std::string segments;  // the bytes of its stream's three segment files, in order
   std::vector<std::string> segment_paths;
+  std::vector<std::string> times;  // VYGetLocalFormatTime of TimeOf(thread, round), per round
 };
+
+int32_t TimeOf(int thread, int round) { return 86400 * 365 * 30 + thread * 7919 + round * 86461; }
+const char kTimeFormat[] = "%Y-%m-%d %H:%M:%S";
 
 void Frame(const Shared &shared, const Own &own, int round, Failures &failures) {
   const int thread = own.thread;
@@ -177,6 +181,36 @@ void Stream(const Shared &, const Own &own, int round, Failures &failures) {
   VYFileStreamClose(stream);
 }
 
+void Numbers(const Shared &, const Own &own, int round, Failures &failures) {
+  const int thread = own.thread;
+  const std::string digits = std::to_string(thread) + std::to_string(round + 1000000);
+  CHECK_T(VYStringToInt(digits.c_str(), static_cast<int32_t>(digits.size())) == std::stoll(digits));
+  const unsigned char bytes[] = {static_cast<unsigned char>(thread), 0x12,
+                                 static_cast<unsigned char>(round), 0x34, 0x01};
+  const uint32_t expected = (static_cast<uint32_t>(0x12) << 24 |
+                             static_cast<uint32_t>(round & 0xFF) << 16 | 0x34u << 8 | 0x01u) +
+                            static_cast<uint32_t>(thread);
+  CHECK_T(static_cast<uint32_t>(VYCharArrayToInt(bytes, 5)) == expected);
+  int a = 0, b = 0;
+  void *array[] = {&a, &b, &a, nullptr, &b, &a};
+  VYUniquePArray(array, 6);
+  CHECK_T(array[0] == &a && array[1] == &b && array[2] == nullptr && array[3] == nullptr &&
+          array[4] == nullptr && array[5] == nullptr);
+  CHECK_T(VYDayOfWeek(1970, 1, 1 + thread + round) == (4 + thread + round) % 7);
+}
+
+void Time(const Shared &, const Own &own, int round, Failures &failures) {
+  const int thread = own.thread;
+  char *text = VYGetLocalFormatTime(TimeOf(thread, round), kTimeFormat, 20);
+  CHECK_T(text != nullptr && own.times[static_cast<size_t>(round)] == text);
+  VYCallStdFree(text);
+  if (round % 10 == 0) {
+    char *year = VYGetLocalCurrentTime("%Y", 8);
+    CHECK_T(year != nullptr && strlen(year) == 4);
+    VYCallStdFree(year);
+  }
+}
+
 using Work = void (*)(const Shared &, const Own &, int, Failures &);
 
 TEST(Threads, EveryStatelessExportAtOnce) {
@@ -199,9 +233,15 @@ TEST(Threads, EveryStatelessExportAtOnce) {
       ASSERT_TRUE(vytest::WriteFile(own[t].segment_paths.back(), parts[i]));
       own[t].segments += parts[i];
     }
+    for (int round = 0; round < kRounds; ++round) {  // the same calls, one at a time
+      char *text = VYGetLocalFormatTime(TimeOf(t, round), kTimeFormat, 20);
+      ASSERT_NE(nullptr, text);
+      own[t].times.push_back(text);
+      VYCallStdFree(text);
+    }
   }
 
-  const std::vector<Work> works = {Frame, Text, Files, Stream};
+  const std::vector<Work> works = {Frame, Text, Files, Stream, Numbers, Time};
   std::vector<Failures> failures(kThreads);
   std::atomic<int> ready{0};
   std::atomic<bool> go{false};
