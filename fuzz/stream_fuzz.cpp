@@ -1,7 +1,8 @@
 // Operation sequences on a concatenated stream over a few small files, decoded from the
 // input, each step checked against a model kept here in absolute positions.
 //
-// Input: one byte for the segment count (0 to 4), one byte per segment for its size (0 to
+// Input: one byte for the segment count (0 to 4; with 0x80 set, faults are injected), one
+// byte per segment for its size (0 to
 // 31), then operations: an operation byte, and its argument (one signed byte, or eight bytes
 // when the operation byte says so). Every byte of the files is a function of its absolute
 // position, so bytes read from the wrong place show.
@@ -14,6 +15,13 @@
 // anything else fails. From the end, 1 <= X <= total ends at total - X inside the segment that
 // holds that byte, anything else fails. The lock seek from the start adds the locked
 // position. After every step every field of the record matches the model.
+//
+// With faults, the platform table's fread delivers fewer bytes than asked, and its seek
+// refuses a seek from the start or the end, whenever the next byte from the far end of the
+// input says so. A seek that meets a refusal must fail and change nothing; after a short read
+// the record must still be consistent (the model then takes its place from the record), every
+// byte counted must be the stream's byte at that position, and the position must move by the
+// count. So every later read checks that the files still stand where the record says.
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
@@ -25,12 +33,46 @@
 
 #include "VY_Tool.h"
 #include "fuzz_support.h"
+#include "os/os.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 fs::path g_dir;
+
+// The fault tape: bytes taken from the end of the input towards the operations.
+struct Faults {
+  bool on = false;
+  bool seeks = false;  // refusals only during seeks from the start or the end
+  const uint8_t *tape = nullptr;
+  const uint8_t *stop = nullptr;
+  bool hit = false;  // a fault was injected during the current step
+  bool Next() {
+    if (!on || tape <= stop) return false;
+    const uint8_t b = *--tape;
+    return (b & 0x7) == 0;
+  }
+  uint8_t Amount() { return tape > stop ? *--tape : 0; }
+};
+Faults g_faults;
+vy::OsTable g_real;
+
+size_t FlakyRead(void *dest, size_t size, size_t count, FILE *file) {
+  if (count > 0 && size == 1 && g_faults.Next()) {
+    g_faults.hit = true;
+    return g_real.fread(dest, 1, g_faults.Amount() % count, file);
+  }
+  return g_real.fread(dest, size, count, file);
+}
+
+int FlakySeek(FILE *file, int64_t offset, int origin) {
+  if (g_faults.seeks && origin != SEEK_CUR && g_faults.Next()) {
+    g_faults.hit = true;
+    return -1;
+  }
+  return g_real.seek64(file, offset, origin);
+}
 
 uint8_t ByteAt(int64_t position) { return static_cast<uint8_t>((position * 37 + 11) % 251); }
 
@@ -116,6 +158,9 @@ void Compare(const VYFileStream *stream, const Model &model, size_t step) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  g_real = vy::os();
+  vy::os().fread = FlakyRead;
+  vy::os().seek64 = FlakySeek;
   g_dir = fs::temp_directory_path() / ("vyfuzz-stream-" + std::to_string(getpid()));
   fs::remove_all(g_dir);
   fs::create_directories(g_dir);
@@ -125,7 +170,9 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 1) return 0;
   size_t at = 0;
-  const int32_t segments = data[at++] % 5;
+  g_faults = Faults();
+  const int32_t segments = (data[at] & 0x7F) % 5;
+  const bool faults = (data[at++] & 0x80) != 0;
   Model model;
   std::vector<std::string> paths;
   for (int32_t i = 0; i < segments; ++i) {
@@ -148,9 +195,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   VYFileStream *stream = VYFileStreamOpen(list.data(), segments, "rb");
   FUZZ_CHECK(stream != nullptr, "open of %d segments failed", segments);
   Compare(stream, model, 0);
+  if (faults) {
+    g_faults.on = true;
+    g_faults.tape = data + size;
+    g_faults.stop = data + at;
+  }
 
-  for (size_t step = 1; at < size && step < 200; ++step) {
+  for (size_t step = 1; data + at < (faults ? g_faults.tape : data + size) && step < 200; ++step) {
     const uint8_t op = data[at++];
+    g_faults.stop = data + at;
+    g_faults.hit = false;
+    const Model before = model;
     int64_t arg = 0;
     if (op & 0x80) {
       uint64_t wide = 0;
@@ -173,8 +228,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                                  ? VYFileStreamRead(buffer.data(), element, count, stream)
                                  : VYFileStreamLockRead(buffer.data(), element, count, stream);
         const uint32_t expected = model.Move(element * count);
-        FUZZ_CHECK(got == expected, "step %zu: read %u x %u gave %u, model %u", step, element,
-                   count, got, expected);
+        if (g_faults.hit) {  // short: the record tells where the stream now stands
+          FUZZ_CHECK(got <= expected, "step %zu: a short read gave more", step);
+          FUZZ_CHECK(stream->position == from + got, "step %zu: position after a short read", step);
+          FUZZ_CHECK(
+              stream->segmentIndex >= 0 && stream->segmentIndex < model.count() &&
+                  stream->segmentOffset >= 0 &&
+                  stream->segmentOffset <= model.sizes[static_cast<size_t>(stream->segmentIndex)] &&
+                  model.starts[static_cast<size_t>(stream->segmentIndex)] + stream->segmentOffset ==
+                      stream->position,
+              "step %zu: inconsistent record after a short read", step);
+          model.index = stream->segmentIndex;
+          model.offset = stream->segmentOffset;
+          model.position = stream->position;
+        } else {
+          FUZZ_CHECK(got == expected, "step %zu: read %u x %u gave %u, model %u", step, element,
+                     count, got, expected);
+        }
         for (uint32_t k = 0; k < got; ++k) {
           FUZZ_CHECK(buffer[k] == ByteAt(from + k), "step %zu: byte %u read", step, k);
         }
@@ -187,21 +257,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       case 3:
       case 4: {  // seek from the start, the end, forward
         const int32_t origin = (op & 0x0F) == 2 ? 0 : (op & 0x0F) == 3 ? 2 : 1 + 2 * (op >> 4);
+        g_faults.seeks = origin == 0 || origin == 2;
         const int32_t result = VYFileStreamSeek(stream, arg, origin);
-        const int32_t expected = model.Seek(arg, origin);
+        g_faults.seeks = false;
+        int32_t expected = model.Seek(arg, origin);
+        if (g_faults.hit) expected = -1, model = before;  // refused: nothing changes
         FUZZ_CHECK(result == expected, "step %zu: seek %lld from %d gave %d, model %d", step,
                    static_cast<long long>(arg), origin, result, expected);
         break;
       }
       case 5: {  // the lock seek
         const int32_t origin = (op >> 4) % 3;
+        g_faults.seeks = origin != 1;
         const int32_t result = VYFileStreamLockSeek(stream, arg, origin);
+        g_faults.seeks = false;
         int32_t expected;
         if (origin != 0) {
           expected = model.Seek(arg, origin);
         } else {
           expected = arg > model.total ? -1 : model.FromStart(arg + model.locked);
         }
+        if (g_faults.hit) expected = -1, model = before;
         FUZZ_CHECK(result == expected, "step %zu: lock seek %lld from %d gave %d, model %d", step,
                    static_cast<long long>(arg), origin, result, expected);
         break;
@@ -222,6 +298,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     Compare(stream, model, step);
   }
+  g_faults.on = false;
   VYFileStreamClose(stream);
   return 0;
 }
