@@ -1,7 +1,9 @@
 // The file-system helpers on arbitrary names and open modes, inside a sandbox folder of their
-// own. The input is a byte count, a byte of operations, then "name\0mode". The name is one
-// component: '/' becomes '_', and the empty name, "." and ".." become "x", so nothing outside
-// the sandbox is ever named.
+// own. The input is a byte count, a byte of operations, then "name\0mode". The name is a
+// relative path below the sandbox: every ".." component becomes "x", and a name that would
+// be the sandbox itself (only "." components and slashes) becomes "x",
+// so nothing outside the sandbox is ever named ("." components and repeated or trailing
+// slashes stay).
 //
 // Operations, each chosen by a bit: VYCreateFixSizeFile (narrow path) with the count,
 // VYMkdir, a tree below a directory of that name (with a link out of the sandbox), VYfopen
@@ -70,21 +72,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const uint64_t count = data[0];
   const unsigned ops = data[1];
   const auto in = vyfuzz::Texts(data + 2, size - 2, 2);
-  std::string name = in[0].substr(0, 200);
-  for (char &c : name) c = c == '/' ? '_' : c;
-  if (name.empty() || name == "." || name == "..") name = "x";
+  std::string name;
+  {
+    const std::string raw = in[0].substr(0, 200);
+    size_t from = 0;
+    for (;;) {
+      const size_t slash = raw.find('/', from);
+      const std::string part = raw.substr(from, slash == std::string::npos ? slash : slash - from);
+      name += part == ".." ? "x" : part;
+      if (slash == std::string::npos) break;
+      name += '/';
+      from = slash + 1;
+    }
+    // A name of nothing but "." and empty components is the sandbox itself.
+    if (name.find_first_not_of("./") == std::string::npos) name = "x";
+  }
+  // A last component of "." names a folder by its parent's entry: never deleted.
+  std::string last = name;
+  while (!last.empty() && last.back() == '/') last.pop_back();
+  last = last.substr(last.find_last_of('/') == std::string::npos ? 0 : last.find_last_of('/') + 1);
+  const bool protected_name = last == ".";
   const std::string &mode = in[1];
 
   const fs::path box = g_root / "box";
   fs::remove_all(box);
   fs::create_directory(box);
   const std::string path = box.string() + "/" + name;
-  const fs::path real = box / Converted(name);
+  const fs::path real = box.string() + "/" + Converted(name);  // "/" + an absolute name too
   CheckQueries(path, real, "nothing");
 
   if (ops & 1) {
     VYCreateFixSizeFile(path.c_str(), count);
-    const fs::path narrow = box / name;  // this one path is not converted
+    const fs::path narrow = path;  // this one path is not converted
     std::error_code error;
     if (fs::is_regular_file(narrow, error)) {
       std::ifstream in_file(narrow, std::ios::binary);
@@ -111,8 +130,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     CheckQueries(path, real, "VYfopen");
   }
   if (ops & 16) {
+    const bool existed = fs::exists(fs::symlink_status(real, error));
     FUZZ_CHECK(VYDeleteDir(path.c_str()) == 0, "VYDeleteDir did not give 0");
-    FUZZ_CHECK(!fs::exists(fs::symlink_status(real, error)), "VYDeleteDir left the name");
+    if (protected_name) {
+      FUZZ_CHECK(fs::exists(fs::symlink_status(real, error)) == existed,
+                 "VYDeleteDir deleted a name ending in \".\"");
+    } else {
+      FUZZ_CHECK(!fs::exists(fs::symlink_status(real, error)), "VYDeleteDir left the name");
+    }
     CheckQueries(path, real, "VYDeleteDir");
   }
   FUZZ_CHECK(fs::is_directory(box, error) && fs::exists(g_root / "keep", error) &&
