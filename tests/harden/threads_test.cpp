@@ -1,13 +1,11 @@
 // Every stateless export on 16 threads at once. Each thread works on inputs of its own (texts
 // that carry its number, files of its own) and checks every result itself; the ThreadSanitizer
 // build reports any data race between the calls.
-#include <string.h>
-
 #include <stdio.h>
+#include <string.h>
 
 #include <atomic>
 #include <filesystem>
-#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -70,8 +68,8 @@ void Frame(const Shared &shared, const Own &own, int round, Failures &failures) 
   VYWChar *units = VYUtf82Unicode(text.c_str(), &length);
   CHECK_T(units != nullptr);
   if (units == nullptr) return;
-  // The tag and round are ASCII: one unit each; then 5 + 2 + 2 + 2 units for the rest.
-  CHECK_T(length == static_cast<int32_t>(text.size() - 17 + 12));
+  // The tag and round are ASCII, one unit a byte; the last 15 bytes are 10 units.
+  CHECK_T(length == static_cast<int32_t>(text.size() - 15 + 10));
   char *back = VYUnicode2Utf8(units);
   CHECK_T(back != nullptr && text == back);
   VYCallStdFree(back);
