@@ -14,6 +14,7 @@
 // VYCreateFixSizeFile made holds exactly count bytes 0x01; VYDeleteDir leaves nothing of that
 // name, and everything outside the name (a file beside the sandbox, the link's target) stays.
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -64,6 +65,10 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   fs::create_directories(g_root / "outside");
   std::ofstream(g_root / "keep") << "keep";
   std::ofstream(g_root / "outside" / "keep") << "keep";
+  atexit([] {
+    std::error_code error;
+    fs::remove_all(g_root, error);
+  });
   return 0;
 }
 

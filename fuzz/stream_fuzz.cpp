@@ -23,6 +23,7 @@
 // byte counted must be the stream's byte at that position, and the position must move by the
 // count. So every later read checks that the files still stand where the record says.
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -164,6 +165,10 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   g_dir = fs::temp_directory_path() / ("vyfuzz-stream-" + std::to_string(getpid()));
   fs::remove_all(g_dir);
   fs::create_directories(g_dir);
+  atexit([] {
+    std::error_code error;
+    fs::remove_all(g_dir, error);
+  });
   return 0;
 }
 

@@ -45,7 +45,7 @@ std::string CivilText(int64_t t) {
   int64_t month = 1;
   while (month < 12 && DaysFromCivil(year, month + 1, 1) <= days) ++month;
   const int64_t day = days - DaysFromCivil(year, month, 1) + 1;
-  char text[64];
+  char text[160];
   snprintf(text, sizeof text, "%04lld-%02lld-%02lld %02lld:%02lld:%02lld",
            static_cast<long long>(year), static_cast<long long>(month), static_cast<long long>(day),
            static_cast<long long>(secs / 3600), static_cast<long long>(secs / 60 % 60),

@@ -1,5 +1,8 @@
 # Valgrind's memcheck over the native test suites: a debug build without sanitizers, each test
 # program run under valgrind. Any invalid access, use of uninitialised memory or leak fails it.
+# The fuzz replays also run the corpora that the fuzz suite grew (build/fuzz/run/corpus), when
+# it ran before: memcheck sees uses of uninitialised memory, which the fuzzers' sanitizers do
+# not.
 set -euo pipefail
 source scripts/lib/common.sh
 cmake --preset debug
@@ -26,6 +29,9 @@ run_one() {
   if nm "$program" 2>/dev/null | grep -qE ' (__asan_init|__tsan_init|__msan_init)$'; then
     echo "built with a sanitizer runtime" >"$out/$name.skip"
     return 0
+  fi
+  if [[ $name == fuzz_replay_* ]] && [ -d "build/fuzz/run/corpus/fuzz_${name#fuzz_replay_}" ]; then
+    command="$command $PWD/build/fuzz/run/corpus/fuzz_${name#fuzz_replay_}"
   fi
   local rc=0
   # shellcheck disable=SC2086 # the command line is split as ctest splits it
