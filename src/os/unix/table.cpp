@@ -4,12 +4,10 @@
 #include <time.h>
 
 #include "os/os.h"
-#include "os/unix/unix.h"
+#include "os/layer.h"
 
 namespace vy {
 namespace {
-
-void NoThreadNotifications(void *) {}
 
 void RewindFile(FILE *file) { rewind(file); }
 
@@ -17,26 +15,26 @@ OsTable g_table = {
     malloc,
     calloc,
     free,
-    unix_layer::Utf8ToUtf16,
-    unix_layer::Utf16ToUtf8,
-    unix_layer::OpenNarrow,
+    layer::Utf8ToUtf16,
+    layer::Utf16ToUtf8,
+    layer::OpenNarrow,
     fclose,
     fread,
     fwrite,
     fflush,
-    unix_layer::Seek64,
-    unix_layer::Tell64,
+    layer::Seek64,
+    layer::Tell64,
     RewindFile,
-    unix_layer::OpenSharedWrite,
-    unix_layer::OpenWide,
-    unix_layer::AccessWide,
-    unix_layer::MkdirWide,
-    unix_layer::DeleteTreeWide,
-    unix_layer::TimeNow,
-    unix_layer::LocalTime,
+    layer::OpenSharedWrite,
+    layer::OpenWide,
+    layer::AccessWide,
+    layer::MkdirWide,
+    layer::DeleteTreeWide,
+    layer::TimeNow,
+    layer::LocalTime,
     strftime,
     printf,
-    NoThreadNotifications,
+    layer::DisableThreadNotifications,
 };
 
 }  // namespace
