@@ -1,4 +1,5 @@
-// The platform table of the Windows build: the system C runtime (msvcrt.dll) and Win32.
+// The platform table: the C runtime's own functions (msvcrt.dll in the Windows build) and the
+// services of the platform directory that the build compiles (os/layer.h).
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
