@@ -1,5 +1,5 @@
 // VYGetFileSize, VYGetFileSize2, VYIsFileOrDirExists and VYIsFileExists: questions about one
-// name, answered by opening or probing it through the platform's UTF-16 services.
+// name, answered by opening the file as VYfopen does (UTF-16 name and mode) or by probing it.
 #include <stdio.h>
 
 #include "VY_Tool.h"
@@ -9,14 +9,9 @@
 extern "C" {
 
 VY_API int64_t VY_CALL VYGetFileSize(const char *path) {
-  const vy::OsTable &os = vy::os();
-  VYWChar *wide_path = vy::WidePath(path);
-  VYWChar *wide_mode = vy::WidePath("rb");
-  FILE *file = nullptr;
-  if (wide_path != nullptr && wide_mode != nullptr) file = os.wfopen(wide_path, wide_mode);
-  VYCallStdFree(wide_path);
-  VYCallStdFree(wide_mode);
+  FILE *file = VYfopen(path, "rb");
   if (file == nullptr) return 0;
+  const vy::OsTable &os = vy::os();
   os.seek64(file, 0, SEEK_END);
   const int64_t end = os.tell64(file);
   os.fclose(file);
@@ -34,15 +29,9 @@ VY_API int32_t VY_CALL VYIsFileOrDirExists(const char *path) {
 }
 
 VY_API int32_t VY_CALL VYIsFileExists(const char *path) {
-  const vy::OsTable &os = vy::os();
-  VYWChar *wide_path = vy::WidePath(path);
-  VYWChar *wide_mode = vy::WidePath("r");
-  FILE *file = nullptr;
-  if (wide_path != nullptr && wide_mode != nullptr) file = os.wfopen(wide_path, wide_mode);
-  VYCallStdFree(wide_path);
-  VYCallStdFree(wide_mode);
+  FILE *file = VYfopen(path, "r");
   if (file == nullptr) return 0;
-  os.fclose(file);
+  vy::os().fclose(file);
   return 1;
 }
 

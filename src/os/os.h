@@ -2,9 +2,10 @@
 //
 // Every service that differs between Windows and Linux, and every service whose failure the
 // tests want to provoke (the heap, file opens, reads and writes, the clock), is reached
-// through the table returned by vy::os(). src/os/win/ fills it with the Windows services and
-// the system C runtime (msvcrt.dll); src/os/unix/ fills it with the library's own Linux
-// implementations. No other source file includes a platform header.
+// through the table returned by vy::os(). src/os/table.cpp fills it with the C runtime's own
+// functions (msvcrt.dll in the Windows build) and the services of os/layer.h, which
+// src/os/win/ implements with the Windows services and src/os/unix/ with the library's own
+// Linux code. No other source file includes a platform header.
 //
 // The table is constant in use: the library only reads it. Tests that link the library's
 // objects directly may swap entries (a failing malloc, a short fread) and must restore them.

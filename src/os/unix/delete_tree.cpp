@@ -18,7 +18,7 @@
 #include "os/unix/unix.h"
 
 namespace vy {
-namespace unix_layer {
+namespace layer {
 namespace {
 
 constexpr size_t kMaxDepth = 1024;
@@ -166,5 +166,5 @@ int DeleteTreeWide(const VYWChar *path) {
   return result;
 }
 
-}  // namespace unix_layer
+}  // namespace layer
 }  // namespace vy

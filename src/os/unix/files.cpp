@@ -11,7 +11,7 @@
 #include "os/unix/unix.h"
 
 namespace vy {
-namespace unix_layer {
+namespace layer {
 
 char *NarrowName(const VYWChar *name) {
   const int size = Utf16ToUtf8(name, nullptr, 0);
@@ -75,5 +75,5 @@ int MkdirWide(const VYWChar *path) {
   return result;
 }
 
-}  // namespace unix_layer
+}  // namespace layer
 }  // namespace vy

@@ -21,10 +21,10 @@
 #include <emmintrin.h>
 #endif
 
-#include "os/unix/unix.h"
+#include "os/layer.h"
 
 namespace vy {
-namespace unix_layer {
+namespace layer {
 namespace {
 
 constexpr VYWChar kReplacement = 0xFFFD;
@@ -461,5 +461,5 @@ int Utf16ToUtf8(const VYWChar *src, char *dst, int capacity) {
   return static_cast<int>(bytes + 1);
 }
 
-}  // namespace unix_layer
+}  // namespace layer
 }  // namespace vy

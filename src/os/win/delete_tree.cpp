@@ -13,10 +13,10 @@
 
 #include "fs/protected_path.h"
 #include "os/os.h"
-#include "os/win/win.h"
+#include "os/layer.h"
 
 namespace vy {
-namespace win_layer {
+namespace layer {
 namespace {
 
 // pTo and lpszProgressTitle of the shell's record: an empty list of names.
@@ -165,5 +165,5 @@ int DeleteTreeWide(const VYWChar *path) {
   return result;
 }
 
-}  // namespace win_layer
+}  // namespace layer
 }  // namespace vy

@@ -1,14 +1,14 @@
 // The loader service of the Windows build.
 #include <windows.h>
 
-#include "os/win/win.h"
+#include "os/layer.h"
 
 namespace vy {
-namespace win_layer {
+namespace layer {
 
 void DisableThreadNotifications(void *module) {
   DisableThreadLibraryCalls(static_cast<HMODULE>(module));
 }
 
-}  // namespace win_layer
+}  // namespace layer
 }  // namespace vy

@@ -2,10 +2,10 @@
 // source length -1 (the terminator included).
 #include <windows.h>
 
-#include "os/win/win.h"
+#include "os/layer.h"
 
 namespace vy {
-namespace win_layer {
+namespace layer {
 
 int Utf8ToUtf16(const char *src, VYWChar *dst, int capacity) {
   if (src == nullptr) return 0;
@@ -17,5 +17,5 @@ int Utf16ToUtf8(const VYWChar *src, char *dst, int capacity) {
   return WideCharToMultiByte(CP_UTF8, 0, src, -1, dst, capacity, nullptr, nullptr);
 }
 
-}  // namespace win_layer
+}  // namespace layer
 }  // namespace vy

@@ -1,6 +1,8 @@
-// win.h -- the pieces of the Windows platform layer, gathered into the table by table.cpp.
-#ifndef VY_OS_WIN_WIN_H
-#define VY_OS_WIN_WIN_H
+// layer.h -- the services that each platform directory implements (src/os/unix/ with the
+// library's own Linux code, src/os/win/ with the Windows services and msvcrt.dll). Its
+// table.cpp gathers them, with the C runtime's own functions, into the table of os.h.
+#ifndef VY_OS_LAYER_H
+#define VY_OS_LAYER_H
 
 #include <stdint.h>
 #include <stdio.h>
@@ -9,7 +11,7 @@
 #include "VY_Tool.h"
 
 namespace vy {
-namespace win_layer {
+namespace layer {
 
 // utf.cpp
 int Utf8ToUtf16(const char *src, VYWChar *dst, int capacity);
@@ -31,10 +33,10 @@ int DeleteTreeWide(const VYWChar *path);
 int TimeNow(int64_t *now);
 int LocalTime(int64_t t, struct tm *out);
 
-// loader.cpp
+// loader.cpp (a no-op where the platform sends no thread notifications)
 void DisableThreadNotifications(void *module);
 
-}  // namespace win_layer
+}  // namespace layer
 }  // namespace vy
 
-#endif  // VY_OS_WIN_WIN_H
+#endif  // VY_OS_LAYER_H

@@ -1,11 +1,12 @@
-// The platform table of the Windows build: the system C runtime (msvcrt.dll) and Win32.
+// The platform table: the C runtime's own functions (msvcrt.dll in the Windows build) and the
+// services of the platform directory that the build compiles (os/layer.h).
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
 
 #include "os/os.h"
-#include "os/win/win.h"
+#include "os/layer.h"
 
 namespace vy {
 namespace {
@@ -24,26 +25,26 @@ OsTable g_table = {
     malloc,
     calloc,
     free,
-    win_layer::Utf8ToUtf16,
-    win_layer::Utf16ToUtf8,
-    win_layer::OpenNarrow,
+    layer::Utf8ToUtf16,
+    layer::Utf16ToUtf8,
+    layer::OpenNarrow,
     fclose,
     fread,
     fwrite,
     fflush,
-    win_layer::Seek64,
-    win_layer::Tell64,
+    layer::Seek64,
+    layer::Tell64,
     RewindFile,
-    win_layer::OpenSharedWrite,
-    win_layer::OpenWide,
-    win_layer::AccessWide,
-    win_layer::MkdirWide,
-    win_layer::DeleteTreeWide,
-    win_layer::TimeNow,
-    win_layer::LocalTime,
+    layer::OpenSharedWrite,
+    layer::OpenWide,
+    layer::AccessWide,
+    layer::MkdirWide,
+    layer::DeleteTreeWide,
+    layer::TimeNow,
+    layer::LocalTime,
     strftime,
     PrintToStdout,
-    win_layer::DisableThreadNotifications,
+    layer::DisableThreadNotifications,
 };
 
 }  // namespace
