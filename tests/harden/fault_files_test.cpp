@@ -96,6 +96,46 @@ TEST(OutOfDescriptors, StreamOpenGivesNullAndReleasesEveryFile) {
   EXPECT_EQ("", failure);
 }
 
+// No descriptor left at all: every file export that needs one gives its failure value (the
+// size 0, not a file, no stream, no file made), the existence test (which needs none) still
+// answers, and the tree delete, which walks with a descriptor per folder, removes nothing it
+// cannot reach and never crashes. With the limit lifted all of them work again.
+TEST(OutOfDescriptors, FileExportsGiveTheirFailureValues) {
+  TempDir dir;
+  const std::string file = dir.Join("file");
+  ASSERT_TRUE(WriteFile(file, "12345"));
+  const std::string tree = dir.Join("tree");
+  ASSERT_TRUE(fs::create_directories(tree + "/a/b"));
+  ASSERT_TRUE(WriteFile(tree + "/a/b/leaf", "x"));
+  const std::string made = dir.Join("made");
+  const std::string failure = RunInChild([&] {
+    const int lowest = vyharden::LowestFreeDescriptor();
+    if (lowest < 0) return 1;
+    rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 2;
+    const rlimit saved = limit;
+    limit.rlim_cur = static_cast<rlim_t>(lowest);  // no descriptor number left below it
+    if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return 3;
+    if (VYGetFileSize(file.c_str()) != 0 || VYGetFileSize2(file.c_str()) != 0) return 4;
+    if (VYIsFileExists(file.c_str()) != 0) return 5;
+    if (VYfopen(file.c_str(), "rb") != nullptr) return 6;
+    if (VYIsFileOrDirExists(file.c_str()) != 1) return 7;
+    if (VYCreateFixSizeFile(made.c_str(), 10) != 0) return 8;
+    const char *list[] = {file.c_str()};
+    if (VYFileStreamOpen(list, 1, "rb") != nullptr) return 9;
+    if (VYDeleteDir(tree.c_str()) != 0) return 10;
+    if (setrlimit(RLIMIT_NOFILE, &saved) != 0) return 11;
+    // No byte written. (The kernel refuses the open before it makes the file; valgrind, which
+    // applies the limit to the descriptor the open returned, leaves an empty file.)
+    if (VYGetFileSize(made.c_str()) != 0) return 12;
+    if (VYIsFileOrDirExists((tree + "/a/b/leaf").c_str()) != 1) return 13;
+    if (VYGetFileSize(file.c_str()) != 5 || VYIsFileExists(file.c_str()) != 1) return 14;
+    if (VYDeleteDir(tree.c_str()) != 0 || VYIsFileOrDirExists(tree.c_str()) != 0) return 15;
+    return 0;
+  });
+  EXPECT_EQ("", failure);
+}
+
 // A file-size limit below the count, with SIGXFSZ ignored so that writes past it fail with
 // EFBIG, and the writer's block refused, so that it fills through its small fallback block:
 // VYCreateFixSizeFile returns 0 at once (a count of 2^40 would take hours if it went on), and
