@@ -174,6 +174,17 @@ TEST(FileSizeLimit, FixSizeFileStopsAtTheLimitWithTheBytesWrittenBefore) {
   EXPECT_EQ("", failure);
 }
 
+// A full disk: every write to /dev/full fails with ENOSPC. VYCreateFixSizeFile returns 0 at
+// once rather than trying 2^40 single writes (the watchdog ends a child that goes on).
+TEST(FullDisk, FixSizeFileReturnsAtTheFirstFailedWrite) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no writable /dev/full here";
+  const std::string failure = RunInChild([] {
+    alarm(120);
+    return VYCreateFixSizeFile("/dev/full", uint64_t{1} << 40) == 0 ? 0 : 1;
+  });
+  EXPECT_EQ("", failure);
+}
+
 // The record's own invariants: the current segment exists, the offset lies inside its
 // measured size, the position is the sizes before it plus the offset, the total their sum.
 testing::AssertionResult Consistent(const VYFileStream *stream) {
