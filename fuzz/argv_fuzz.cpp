@@ -36,6 +36,8 @@ constexpr int32_t kGuard = 4;
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int *, char ***) { return 0; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size == 0) return 0;
   const int32_t first = data[0] % 8;

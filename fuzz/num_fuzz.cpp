@@ -68,6 +68,8 @@ void Check(const uint8_t *data, size_t count) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int *, char ***) { return 0; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size > 4096) return 0;
   Check(data, size);

@@ -14,10 +14,10 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) __attribute__((weak));
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv);  // every target has one
 
 int main(int argc, char **argv) {
-  if (LLVMFuzzerInitialize != nullptr) LLVMFuzzerInitialize(&argc, &argv);
+  LLVMFuzzerInitialize(&argc, &argv);
   namespace fs = std::filesystem;
   std::vector<fs::path> inputs;
   for (int i = 1; i < argc; ++i) {
@@ -32,6 +32,7 @@ int main(int argc, char **argv) {
   }
   std::sort(inputs.begin(), inputs.end());
   for (const fs::path &input : inputs) {
+    fprintf(stderr, "input %s\n", input.string().c_str());  // names the one that fails
     std::ifstream file(input, std::ios::binary);
     const std::vector<char> bytes((std::istreambuf_iterator<char>(file)),
                                   std::istreambuf_iterator<char>());

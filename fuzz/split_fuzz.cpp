@@ -50,6 +50,8 @@ std::vector<std::string> Fields(const std::string &text, const std::string &deli
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int *, char ***) { return 0; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::vector<std::string> in = vyfuzz::Texts(data, size, 2);
   const std::string &text = in[0];

@@ -42,6 +42,8 @@ std::vector<char> Buffer(const std::string &text) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int *, char ***) { return 0; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 4) return 0;
   const int32_t replacement = data[0] | (data[1] << 8);

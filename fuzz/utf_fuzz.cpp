@@ -63,6 +63,8 @@ std::u16string ToUtf16(const std::string &text) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int *, char ***) { return 0; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // UTF-8 first.
   const std::string utf8(reinterpret_cast<const char *>(data),

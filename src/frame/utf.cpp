@@ -15,9 +15,12 @@ VY_API VYWChar *VY_CALL VYUtf82Unicode(const char *text, int32_t *length) {
   const size_t bytes = static_cast<size_t>(units) * sizeof(VYWChar);
   auto *block = static_cast<VYWChar *>(vy::Alloc(bytes));
   if (block == nullptr) return nullptr;
-  // The conversion writes every unit, terminator included; a block it could not fill is
-  // handed out as the empty text rather than as uninitialised memory.
-  if (os.utf8_to_utf16(text, block, units) != units) memset(block, 0, bytes);
+  // The conversion writes every unit, terminator included; a block it could not fill, or
+  // one it left without its terminator, is handed out as the empty text rather than as
+  // uninitialised memory or a text that runs past its block.
+  if (os.utf8_to_utf16(text, block, units) != units || block[units - 1] != 0) {
+    memset(block, 0, bytes);
+  }
   if (length != nullptr) *length = units - 1;
   return block;
 }
