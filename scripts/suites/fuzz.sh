@@ -63,4 +63,28 @@ for name in "${targets[@]}"; do
     grep -E 'ERROR|check failed|SUMMARY' "$out/$name.log" | head -5 >&2 || true
   fi
 done
+
+# The Windows build replays the grown corpora under Wine, when the windows suite has set that
+# build up (test-all runs it first): the same checks on the Windows platform layer.
+if [ -f build/windows/CMakeCache.txt ] && command -v wine >/dev/null 2>&1; then
+  vy_wine_env
+  cmake --build --preset windows >/dev/null
+  for exe in build/windows/bin/fuzz_replay_*.exe; do
+    [ -f "$exe" ] || continue
+    family=$(basename "$exe" .exe)
+    family=${family#fuzz_replay_}
+    corpus=$out/corpus/fuzz_$family
+    [ -d "$corpus" ] || continue
+    if wine "$exe" "$corpus" >"$out/windows-$family.log" 2>&1; then
+      replayed=$(grep -o 'replayed [0-9]*' "$out/windows-$family.log" | grep -o '[0-9]*$')
+      echo "fuzz: the Windows build passes the $replayed inputs of the fuzz_$family corpus"
+    else
+      status=1
+      echo "fuzz: the Windows build FAILED on the corpus of fuzz_$family; log $out/windows-$family.log" >&2
+      grep -B1 'check failed' "$out/windows-$family.log" | head -4 >&2 || true
+    fi
+  done
+else
+  echo "fuzz: no Windows build set up (run the windows suite first), so no replay under Wine"
+fi
 exit $status
