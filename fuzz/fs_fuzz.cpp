@@ -1,7 +1,8 @@
 // The file-system helpers on arbitrary names and open modes, inside a sandbox folder of their
 // own. The input is a byte count, a byte of operations, then "name\0mode". The name is a
-// relative path below the sandbox: every ".." component becomes "x", and a name that would
-// be the sandbox itself (only "." components and slashes) becomes "x",
+// relative path below the sandbox: every ".." component becomes "x" (on Windows also every
+// component of dots and spaces, and device names; characters that Windows refuses become '_'),
+// and a name that would be the sandbox itself (only "." components and slashes) becomes "x",
 // so nothing outside the sandbox is ever named ("." components and repeated or trailing
 // slashes stay).
 //
@@ -57,6 +58,53 @@ void CheckQueries(const std::string &path, const fs::path &real, const char *aft
   FUZZ_CHECK(VYGetFileSize2(path.c_str()) == size, "VYGetFileSize2 after %s", after);
 }
 
+#if defined(_WIN32)
+// On Windows a component may not hold <>:"|?*\\ or control characters, and one made only of
+// dots and spaces, or a device name (CON, NUL, COM1 ...), is no name of the sandbox.
+bool IsDeviceName(const std::string &part) {
+  std::string stem = part.substr(0, part.find('.'));
+  for (char &c : stem) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+  static const char *const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+  for (const char *device : kDevices) {
+    if (stem == device) return true;
+  }
+  return stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) &&
+         stem[3] >= '0' && stem[3] <= '9';
+}
+
+std::string SandboxPart(std::string part) {
+  for (char &c : part) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20 || strchr("<>:\"|?*\\", c) != nullptr) c = '_';
+  }
+  if (part.find_first_not_of(". ") == std::string::npos || IsDeviceName(part)) return "x";
+  // Wine's shell cannot delete a folder with content whose name begins with "..": it fails with
+  // ERROR_DIR_NOT_EMPTY. Such names are left out there.
+  if (part.compare(0, 2, "..") == 0) return "x" + part.substr(2);
+  return part;
+}
+#else
+std::string SandboxPart(const std::string &part) { return part == ".." ? "x" : part; }
+#endif
+
+// The input's name as a relative path below the sandbox, component by component.
+std::string SandboxName(const std::string &raw) {
+  std::string name;
+  size_t from = 0;
+  for (;;) {
+    const size_t slash = raw.find('/', from);
+    const std::string part = raw.substr(from, slash == std::string::npos ? slash : slash - from);
+    name += part.empty() ? part : SandboxPart(part);
+    if (slash == std::string::npos) break;
+    name += '/';
+    from = slash + 1;
+  }
+  // A name of nothing but "." and empty components is the sandbox itself.
+  if (name.find_first_not_of("./") == std::string::npos) name = "x";
+  return name;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
@@ -77,21 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const uint64_t count = data[0];
   const unsigned ops = data[1];
   const auto in = vyfuzz::Texts(data + 2, size - 2, 2);
-  std::string name;
-  {
-    const std::string raw = in[0].substr(0, 200);
-    size_t from = 0;
-    for (;;) {
-      const size_t slash = raw.find('/', from);
-      const std::string part = raw.substr(from, slash == std::string::npos ? slash : slash - from);
-      name += part == ".." ? "x" : part;
-      if (slash == std::string::npos) break;
-      name += '/';
-      from = slash + 1;
-    }
-    // A name of nothing but "." and empty components is the sandbox itself.
-    if (name.find_first_not_of("./") == std::string::npos) name = "x";
-  }
+  const std::string name = SandboxName(in[0].substr(0, 100));
   // A last component of "." names a folder by its parent's entry: never deleted.
   std::string last = name;
   while (!last.empty() && last.back() == '/') last.pop_back();
@@ -102,13 +136,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const fs::path box = g_root / "box";
   fs::remove_all(box);
   fs::create_directory(box);
-  const std::string path = box.string() + "/" + name;
-  const fs::path real = box.string() + "/" + Converted(name);  // "/" + an absolute name too
+  const std::string path = box.u8string() + "/" + name;
+  // Joined as texts: fs::path's "/" would start again at a name that begins with a slash.
+  const fs::path real = fs::u8path(box.u8string() + "/" + Converted(name));
   CheckQueries(path, real, "nothing");
 
   if (ops & 1) {
     VYCreateFixSizeFile(path.c_str(), count);
-    const fs::path narrow = path;  // this one path is not converted
+    const fs::path narrow = path;  // this one path is not converted: the narrow encoding
     std::error_code error;
     if (fs::is_regular_file(narrow, error)) {
       std::ifstream in_file(narrow, std::ios::binary);
@@ -127,7 +162,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if ((ops & 4) && fs::is_directory(real, error)) {
     fs::create_directories(real / "sub" / "deeper", error);
     std::ofstream(real / "sub" / "file") << "data";
+#if !defined(_WIN32)
     fs::create_directory_symlink(g_root / "outside", real / "link", error);
+#endif
   }
   if (ops & 8) {
     FILE *file = VYfopen(path.c_str(), mode.c_str());
