@@ -4,7 +4,7 @@
 // Properties:
 //  - VYGetLocalFormatTime and VYGetLocalCurrentTime, for a size of 1 or more: a block of that
 //    size holding a terminated text, every byte behind the terminator 0; a format without any
-//    directive that fits comes back unchanged;
+//    directive that fits comes back unchanged (for a time value from 1970 on);
 //  - VYGetLocalFormatTime with "%Y-%m-%d %H:%M:%S" gives the civil date and time of the time
 //    value (computed here from the day count, for values of 0 and more);
 //  - VYDayOfWeek: for years from 1 and days from 0 the weekday of that date counted from
@@ -53,7 +53,10 @@ std::string CivilText(int64_t t) {
   return text;
 }
 
-void CheckBlock(char *block, int32_t size, const std::string &format, const char *what) {
+// `converts`: whether the moment is one that every platform's local-time conversion takes
+// (Windows' refuses times before 1970; the text is then empty).
+void CheckBlock(char *block, int32_t size, const std::string &format, bool converts,
+                const char *what) {
   if (size < 1) {
     VYCallStdFree(block);
     return;
@@ -64,7 +67,8 @@ void CheckBlock(char *block, int32_t size, const std::string &format, const char
   for (size_t i = length; i < static_cast<size_t>(size); ++i) {
     FUZZ_CHECK(block[i] == 0, "%s: byte %zu behind the text is not 0", what, i);
   }
-  if (format.find('%') == std::string::npos && format.size() < static_cast<size_t>(size)) {
+  if (converts && format.find('%') == std::string::npos &&
+      format.size() < static_cast<size_t>(size)) {
     FUZZ_CHECK(format == block, "%s: a format without directives changed", what);
   }
   VYCallStdFree(block);
@@ -73,8 +77,13 @@ void CheckBlock(char *block, int32_t size, const std::string &format, const char
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+#if defined(_WIN32)
+  _putenv_s("TZ", "UTC0");
+  _tzset();
+#else
   setenv("TZ", "UTC0", 1);
   tzset();
+#endif
   return 0;
 }
 
@@ -86,10 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const int32_t year = Read32(data + 8), month = Read32(data + 12), day = Read32(data + 16);
   const std::string format = vyfuzz::Texts(data + 20, size - 20, 1)[0];
 
-  CheckBlock(VYGetLocalFormatTime(t, format.c_str(), block_size), block_size, format,
+  CheckBlock(VYGetLocalFormatTime(t, format.c_str(), block_size), block_size, format, t >= 0,
              "VYGetLocalFormatTime");
   if (data[4] % 16 == 0) {  // the clock now and then
-    CheckBlock(VYGetLocalCurrentTime(format.c_str(), block_size), block_size, format,
+    CheckBlock(VYGetLocalCurrentTime(format.c_str(), block_size), block_size, format, true,
                "VYGetLocalCurrentTime");
   }
   if (t >= 0) {
