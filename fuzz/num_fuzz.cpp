@@ -20,7 +20,11 @@ namespace {
 
 uint64_t StringToIntReference(const uint8_t *digits, size_t count) {
   const size_t exact = count < 19 ? count : 19;
+#if defined(__SIZEOF_INT128__)
   unsigned __int128 low = 0;
+#else
+  uint64_t low = 0;  // 32-bit targets: the same value modulo 2^64
+#endif
   for (size_t i = count - exact; i < count; ++i) {
     low = low * 10 + static_cast<uint8_t>(digits[i] - 0x30);
   }
