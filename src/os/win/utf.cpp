@@ -26,6 +26,8 @@ int Utf8ToUtf16(const char *src, VYWChar *dst, int capacity) {
   if (capacity < 1) return 0;
   int units = 0;
   if (bytes != 0) {
+    // A room of 0 units would turn the call into a size query.
+    if (capacity == 1) return 0;
     units = MultiByteToWideChar(CP_UTF8, 0, src, bytes, dst, capacity - 1);
     if (units <= 0) return 0;  // the units do not fit before the terminator
   }
