@@ -43,6 +43,7 @@ for suite in "${SUITES[@]}"; do
 done
 
 vy_banner "summary"
-echo "suites run: $(( ${#SUITES[@]} - ${#skipped[@]} )), failed: ${#failed[@]}, skipped: ${#skipped[@]}"
+passed=$(( ${#SUITES[@]} - ${#skipped[@]} - ${#failed[@]} ))
+echo "suites: $passed passed, ${#failed[@]} failed, ${#skipped[@]} skipped"
 [ ${#skipped[@]} -eq 0 ] || echo "skipped: ${skipped[*]}"
 [ ${#failed[@]} -eq 0 ] || { echo "failed: ${failed[*]}"; exit 1; }
