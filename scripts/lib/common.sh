@@ -56,3 +56,18 @@ vy_wine_env() {
 }
 
 VY_JOBS=$(nproc 2>/dev/null || echo 2)
+
+# Runs `function item` for every item, at most $VY_JOBS at once, and waits for all of them.
+vy_run_parallel() {
+  local function=$1 running=0 item
+  shift
+  for item in "$@"; do
+    "$function" "$item" &
+    running=$((running + 1))
+    if [ "$running" -ge "$VY_JOBS" ]; then
+      wait -n || true
+      running=$((running - 1))
+    fi
+  done
+  wait || true
+}

@@ -37,16 +37,7 @@ run_target() {
   echo "$rc" >"$out/$name.rc"
 }
 
-running=0
-for name in "${targets[@]}"; do
-  run_target "$name" &
-  running=$((running + 1))
-  if [ "$running" -ge "$VY_JOBS" ]; then
-    wait -n || true
-    running=$((running - 1))
-  fi
-done
-wait || true
+vy_run_parallel run_target "${targets[@]}"
 
 status=0
 printf '%-16s %12s %10s %9s\n' target executions new-units findings | tee "$out/summary.txt"

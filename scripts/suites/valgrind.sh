@@ -18,8 +18,9 @@ mapfile -t tests < <(ctest --preset debug -N -V 2>/dev/null | awk '
   /^ *Test *#[0-9]+: / { sub(/^ *Test *#[0-9]+: /, ""); print $0 "\t" command }')
 [ ${#tests[@]} -gt 0 ] || { echo "valgrind: no tests" >&2; exit 1; }
 
-run_one() {
-  local name=$1 command=$2 program
+# One "name<TAB>command line" entry of the list above.
+run_test() {
+  local name=${1%%$'\t'*} command=${1#*$'\t'} program
   read -r program _ <<<"$command"
   if [[ $program != "$bin"/* ]]; then
     echo "a script run by $(basename "$program"), not a test program of this build" >"$out/$name.skip"
@@ -42,16 +43,7 @@ run_one() {
   echo "$rc" >"$out/$name.rc"
 }
 
-running=0
-for test in "${tests[@]}"; do
-  run_one "${test%%$'\t'*}" "${test#*$'\t'}" &
-  running=$((running + 1))
-  if [ "$running" -ge "$VY_JOBS" ]; then
-    wait -n || true
-    running=$((running - 1))
-  fi
-done
-wait || true
+vy_run_parallel run_test "${tests[@]}"
 
 status=0
 for test in "${tests[@]}"; do
