@@ -127,55 +127,30 @@ TEST_F(TextHeap, SplitAllocatesTheArrayAndOneBlockPerPiece) {
 }
 
 TEST_F(TextHeap, AFailedAllocationGivesNullAndLeavesNothingAllocated) {
-  FailEachAllocation(
-      [] {
-        char *joined = VYConcatStr("ab", "cd");
-        VYCallStdFree(joined);
-        return joined == nullptr;
-      },
-      1);
-  FailEachAllocation(
-      [] {
-        char *directory = VYGetRunDirectory("a\\b");
-        VYCallStdFree(directory);
-        return directory == nullptr;
-      },
-      1);
-  FailEachAllocation(
-      [] {
-        char *directory = VYGetRunDirectory("ab");
-        VYCallStdFree(directory);
-        return directory == nullptr;
-      },
-      1);
-  FailEachAllocation(
-      [] {
-        char *extension = VYGetFilePostfix("x.tar.gz");
-        VYCallStdFree(extension);
-        return extension == nullptr;
-      },
-      1);
-  FailEachAllocation(
-      [] {
-        char *path = VYConcatFilePath("a/b", "c");
-        VYCallStdFree(path);
-        return path == nullptr;
-      },
-      2);
-  FailEachAllocation(
-      [] {
-        char *copy = VYReplaceChar("aaa", 'b', 'a');
-        VYCallStdFree(copy);
-        return copy == nullptr;
-      },
-      1);
-  FailEachAllocation(
-      [] {
-        char *copy = VYReplaceChar(nullptr, 'b', 'a');
-        VYCallStdFree(copy);
-        return copy == nullptr;
-      },
-      1);
+  // The exports that return one text, and the allocations each makes.
+  const struct {
+    const char *call;
+    char *(*make)();
+    long allocations;
+  } texts[] = {
+      {"VYConcatStr(ab, cd)", [] { return VYConcatStr("ab", "cd"); }, 1},
+      {"VYGetRunDirectory(a\\b)", [] { return VYGetRunDirectory("a\\b"); }, 1},
+      {"VYGetRunDirectory(ab)", [] { return VYGetRunDirectory("ab"); }, 1},
+      {"VYGetFilePostfix(x.tar.gz)", [] { return VYGetFilePostfix("x.tar.gz"); }, 1},
+      {"VYConcatFilePath(a/b, c)", [] { return VYConcatFilePath("a/b", "c"); }, 2},
+      {"VYReplaceChar(aaa)", [] { return VYReplaceChar("aaa", 'b', 'a'); }, 1},
+      {"VYReplaceChar(null)", [] { return VYReplaceChar(nullptr, 'b', 'a'); }, 1},
+  };
+  for (const auto &text : texts) {
+    SCOPED_TRACE(text.call);
+    FailEachAllocation(
+        [&text] {
+          char *result = text.make();
+          VYCallStdFree(result);
+          return result == nullptr;
+        },
+        text.allocations);
+  }
   // Every piece made before the failing allocation is released with the array.
   FailEachAllocation(
       [] {
