@@ -94,9 +94,9 @@ TEST_F(FsTest, QueriesCloseWhatTheyOpen) {
     if (removed) GTEST_SKIP() << "open files can be deleted here, so no open file would show";
   }
 #endif
-  const std::string file = Path("five");
   for (const Query &q : queries) {
     SCOPED_TRACE(q.name);
+    const std::string file = Path(q.name);  // its own, so that a leak blames one query only
     ASSERT_TRUE(WriteFile(file, "12345"));
 #if defined(__linux__)
     const int before = OpenDescriptors();
