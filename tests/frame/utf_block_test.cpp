@@ -1,5 +1,5 @@
 // The exact sizes of the blocks that the conversions allocate, seen through the heap entry of
-// the platform table.
+// the platform table, and what they give when the platform's converter fails.
 #include <stddef.h>
 #include <string.h>
 
@@ -13,19 +13,25 @@ namespace {
 size_t g_last_size = 0;
 void *(*g_real_malloc)(size_t) = nullptr;
 
+// Blocks come filled with junk, so that a byte the library leaves unset shows.
 void *RecordingMalloc(size_t size) {
   g_last_size = size;
-  return g_real_malloc(size);
+  void *block = g_real_malloc(size);
+  if (block != nullptr) memset(block, 0xA5, size);
+  return block;
 }
 
 class BlockSize : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_real_malloc = vy::os().malloc;
+    saved_ = vy::os();
+    g_real_malloc = saved_.malloc;
     vy::os().malloc = RecordingMalloc;
     g_last_size = 0;
   }
-  void TearDown() override { vy::os().malloc = g_real_malloc; }
+  void TearDown() override { vy::os() = saved_; }
+
+  vy::OsTable saved_;
 };
 
 TEST_F(BlockSize, Utf16BlockHoldsTheUnitsAndOneTerminator) {
@@ -69,6 +75,23 @@ TEST_F(BlockSize, ExhaustedHeapGivesNull) {
   EXPECT_EQ(0, length);
   const VYWChar text[] = {0x41, 0};
   EXPECT_EQ(nullptr, VYUnicode2Utf8(text));
+}
+
+// A converter that answers 0, as the platform's does when it fails: no UTF-16 text and nothing
+// allocated; on the way to UTF-8 the one-byte block of the empty text.
+TEST_F(BlockSize, FailedConversionGivesNoText) {
+  vy::os().utf8_to_utf16 = [](const char *, VYWChar *, int) { return 0; };
+  vy::os().utf16_to_utf8 = [](const VYWChar *, char *, int) { return 0; };
+  int32_t length = -1;
+  EXPECT_EQ(nullptr, VYUtf82Unicode("abc", &length));
+  EXPECT_EQ(0, length);
+  EXPECT_EQ(0u, g_last_size);
+  const VYWChar text[] = {0x41, 0};
+  char *utf8 = VYUnicode2Utf8(text);
+  ASSERT_NE(nullptr, utf8);
+  EXPECT_EQ(1u, g_last_size);
+  EXPECT_EQ('\0', utf8[0]);
+  VYCallStdFree(utf8);
 }
 
 }  // namespace

@@ -302,6 +302,50 @@ TEST(Utf16ToUtf8, SurrogatesAfterAsciiRunsOfEveryLength) {
   }
 }
 
+// ---- Long texts: 2^17 characters, more than a count kept in 16-bit lanes can hold at once,
+// so such a count has to be gathered in rounds.
+
+// "" when equal, else where the two first differ.
+template <typename Text>
+std::string Difference(const Text &expect, const Text &got) {
+  if (expect == got) return "";
+  size_t i = 0;
+  while (i < expect.size() && i < got.size() && expect[i] == got[i]) ++i;
+  return "lengths " + std::to_string(expect.size()) + " and " + std::to_string(got.size()) +
+         ", first difference at " + std::to_string(i);
+}
+
+TEST(Utf8Utf16, LongTextsConvertWhole) {
+  struct Case {
+    std::u16string utf16;
+    std::string utf8;
+  } cases[] = {{u"\u4E00", "\xE4\xB8\x80"}, {u"\U0001F600", "\xF0\x9F\x98\x80"}};
+  const size_t kCharacters = size_t{1} << 17;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(Hex(c.utf8));
+    std::u16string utf16;
+    std::string utf8;
+    for (size_t i = 0; i < kCharacters; ++i) {
+      utf16 += c.utf16;
+      utf8 += c.utf8;
+    }
+    ExactCopy<VYWChar> wide(Units(utf16));
+    char *bytes = VYUnicode2Utf8(wide.data);
+    ASSERT_NE(nullptr, bytes);
+    const std::string got_utf8 = bytes;
+    EXPECT_EQ("", Difference(utf8, got_utf8));
+    VYCallStdFree(bytes);
+
+    ExactCopy<char> narrow(utf8);
+    int32_t length = -1;
+    VYWChar *units = VYUtf82Unicode(narrow.data, &length);
+    ASSERT_NE(nullptr, units);
+    EXPECT_EQ(static_cast<int32_t>(utf16.size()), length);
+    EXPECT_EQ("", Difference(utf16, FromU16(units)));
+    VYCallStdFree(units);
+  }
+}
+
 // ---- Round trip over random well-formed texts.
 
 // A fresh seed each run, or the one in VY_TEST_SEED; failures print it.

@@ -2,6 +2,7 @@
 #include <stdio.h>
 
 #include <string>
+#include <system_error>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,17 @@ using vytest::WriteFile;
 
 // A name in several scripts, one character outside the Basic Multilingual Plane.
 const std::string kWideName = "caf\xC3\xA9-\xE6\x97\xA5\xE6\x9C\xAC-\xF0\x9F\x98\x80";
+
+#if defined(__linux__)
+int OpenDescriptors() {
+  int count = 0;
+  for (const auto &entry : stdfs::directory_iterator("/proc/self/fd")) {
+    (void)entry;
+    ++count;
+  }
+  return count;
+}
+#endif
 
 TEST_F(FsTest, SizeOfFilesEmptyAndMissing) {
   ASSERT_TRUE(WriteFile(Path("seven"), "1234567"));
@@ -53,6 +65,49 @@ TEST_F(FsTest, ExistenceTestsOnFilesAndNames) {
   for (const char *none : {static_cast<const char *>(nullptr), ""}) {
     EXPECT_EQ(0, VYIsFileExists(none));
     EXPECT_EQ(0, VYIsFileOrDirExists(none));
+  }
+}
+
+// A query that leaves its stream open costs one descriptor per call on Linux (which
+// LeakSanitizer does not see) and, on Windows, keeps the file from being deleted.
+TEST_F(FsTest, QueriesCloseWhatTheyOpen) {
+  struct Query {
+    const char *name;
+    int64_t (*call)(const char *path);
+    int64_t result;
+  } queries[] = {
+      {"VYGetFileSize", [](const char *path) { return VYGetFileSize(path); }, 5},
+      {"VYGetFileSize2", [](const char *path) { return VYGetFileSize2(path); }, 5},
+      {"VYIsFileExists", [](const char *path) -> int64_t { return VYIsFileExists(path); }, 1},
+      {"VYIsFileOrDirExists", [](const char *path) -> int64_t { return VYIsFileOrDirExists(path); },
+       1},
+  };
+#if !defined(__linux__)
+  {
+    const std::string probe = Path("probe");
+    ASSERT_TRUE(WriteFile(probe, "x"));
+    FILE *held = fopen(probe.c_str(), "rb");
+    ASSERT_NE(nullptr, held);
+    std::error_code error;
+    const bool removed = stdfs::remove(P(probe), error);
+    fclose(held);
+    if (removed) GTEST_SKIP() << "open files can be deleted here, so no open file would show";
+  }
+#endif
+  for (const Query &q : queries) {
+    SCOPED_TRACE(q.name);
+    const std::string file = Path(q.name);  // its own, so that a leak blames one query only
+    ASSERT_TRUE(WriteFile(file, "12345"));
+#if defined(__linux__)
+    const int before = OpenDescriptors();
+#endif
+    for (int i = 0; i < 200; ++i) ASSERT_EQ(q.result, q.call(file.c_str()));
+#if defined(__linux__)
+    EXPECT_EQ(before, OpenDescriptors());
+#else
+    std::error_code error;
+    EXPECT_TRUE(stdfs::remove(P(file), error)) << "still open: " << error.message();
+#endif
   }
 }
 
