@@ -36,9 +36,6 @@ int LocalTime(int64_t t, struct tm *out);
 // print.cpp: the C runtime's printf (msvcrt.dll's own in the Windows build).
 int PrintStdout(const char *format, ...);
 
-// loader.cpp (a no-op where the platform sends no thread notifications)
-void DisableThreadNotifications(void *module);
-
 }  // namespace layer
 }  // namespace vy
 

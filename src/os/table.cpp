@@ -35,7 +35,6 @@ OsTable g_table = {
     layer::LocalTime,
     strftime,
     layer::PrintStdout,
-    layer::DisableThreadNotifications,
 };
 
 }  // namespace
