@@ -33,8 +33,8 @@ int DeleteTreeWide(const VYWChar *path);
 int TimeNow(int64_t *now);
 int LocalTime(int64_t t, struct tm *out);
 
-// loader.cpp (a no-op where the platform sends no thread notifications)
-void DisableThreadNotifications(void *module);
+// print.cpp: the C runtime's printf (msvcrt.dll's own in the Windows build).
+int PrintStdout(const char *format, ...);
 
 }  // namespace layer
 }  // namespace vy

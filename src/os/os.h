@@ -69,9 +69,6 @@ struct OsTable {
 
   // ---- Standard output of the C runtime (the trace lines of VYSplitForArgv).
   int (*printf)(const char *format, ...);
-
-  // ---- Loader: stop thread-attach/detach notifications for the given module (Windows).
-  void (*disable_thread_notifications)(void *module);
 };
 
 // The table in force.

@@ -1,6 +1,5 @@
 // The platform table: the C runtime's own functions (msvcrt.dll in the Windows build) and the
 // services of the platform directory that the build compiles (os/layer.h).
-#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
@@ -12,14 +11,6 @@ namespace vy {
 namespace {
 
 void RewindFile(FILE *file) { rewind(file); }
-
-int PrintToStdout(const char *format, ...) {
-  va_list args;
-  va_start(args, format);
-  const int written = vprintf(format, args);
-  va_end(args);
-  return written;
-}
 
 OsTable g_table = {
     malloc,
@@ -43,8 +34,7 @@ OsTable g_table = {
     layer::TimeNow,
     layer::LocalTime,
     strftime,
-    PrintToStdout,
-    layer::DisableThreadNotifications,
+    layer::PrintStdout,
 };
 
 }  // namespace

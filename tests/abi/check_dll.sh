@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The DLL, read on the build machine: its export table holds exactly the listed names at
-# ordinals 1.. in list order, it imports only system DLLs, and its version resource is 1.0.0.0
-# with product name, description and the copyright notice.
-#   check_dll.sh DLL EXPORTS_TXT OBJDUMP WINDRES NOTICE_SOURCE
+# ordinals 1.. in list order, it imports only system DLLs, it carries no TLS directory and no
+# C runtime start-up, it prints through msvcrt.dll's own formatter, and its version resource is
+# 1.0.0.0 with product name, description and the copyright notice.
+#   check_dll.sh DLL EXPORTS_TXT OBJDUMP WINDRES NOTICE_SOURCE NM
 set -euo pipefail
-dll=$1 exports=$2 objdump=$3 windres=$4 notice_source=$5
+dll=$1 exports=$2 objdump=$3 windres=$4 notice_source=$5 nm=$6
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
@@ -24,14 +25,43 @@ if [ "$actual" != "$expected" ]; then
   diff <(echo "$actual") <(echo "$expected") || true
 fi
 
-# Imports: system DLLs only; the compiler's runtimes are linked in.
-allowed='^(kernel32|msvcrt|shell32|user32|advapi32|ole32|ntdll)\.dll$'
+# Imports: these system DLLs only; the compiler's runtimes are linked in.
+allowed='^(kernel32|msvcrt|shell32)\.dll$'
 imports=$(sed -n 's/^[[:space:]]*DLL Name:[[:space:]]*//p' <<<"$dump")
 [ -n "$imports" ] || fail "no imported DLLs found"
 for name in $imports; do
   lower=$(tr 'A-Z' 'a-z' <<<"$name")
-  grep -Eq "$allowed" <<<"$lower" || fail "imports $name, which is not a system DLL"
+  grep -Eq "$allowed" <<<"$lower" || fail "imports $name, which is not one of KERNEL32, msvcrt, SHELL32"
 done
+# The names imported from one DLL, one a line.
+imported_from() {
+  awk -v dll="$1" '
+    /^[[:space:]]*DLL Name:/ { inside = (tolower($3) == tolower(dll)); next }
+    inside && /^[[:space:]]*$/ { inside = 0 }
+    inside && $1 ~ /^[0-9a-f]+$/ && NF >= 3 { print $3 }' <<<"$dump"
+}
+msvcrt_names=$(imported_from msvcrt.dll)
+
+# No TLS directory (an empty entry is none): with one, the loader refuses
+# DisableThreadLibraryCalls and calls the entry point on every thread start and end.
+tls=$(sed -n 's/^Entry 9 \([0-9a-fA-F]*\) \([0-9a-fA-F]*\) Thread Storage Directory.*/\1 \2/p' <<<"$dump")
+[ -n "$tls" ] || fail "no data directory entry for TLS found"
+[ "$tls" = "00000000 00000000" ] || fail "the DLL has a TLS directory ($tls)"
+
+# No C runtime start-up: nothing runs static constructors or atexit handlers in this DLL, so
+# none may exist, and no thread-local data either.
+symbols=$("$nm" "$dll" | awk '{ print $NF }')
+grep -qx '_DllMainCRTStartup@12' <<<"$symbols" || fail "no symbol table, or no entry point of the library's own"
+found=$(grep -E '_GLOBAL__sub_[ID]_|__emutls|^_?_tls_used$|__cxa_atexit|^_atexit$|_mingw_CRTStartup$|^_DllMain@12$' <<<"$symbols" | tr '\n' ' ' || true)
+[ -z "$found" ] || fail "C runtime start-up or thread-local data in the DLL: $found"
+for name in _initterm _amsg_exit atexit _onexit __dllonexit _register_onexit_function _crt_atexit; do
+  if grep -qx "$name" <<<"$msvcrt_names"; then fail "imports $name from msvcrt.dll (C runtime start-up)"; fi
+done
+
+# Trace lines through msvcrt.dll's own printf family, not the toolchain's formatter.
+grep -Eqx 'v?printf' <<<"$msvcrt_names" || fail "imports neither printf nor vprintf from msvcrt.dll"
+formatter=$(grep -E '^_*(mingw_(v?f?printf|pformat)|pformat)' <<<"$symbols" | tr '\n' ' ' || true)
+[ -z "$formatter" ] || fail "the toolchain's formatter is linked in: $formatter"
 
 # Version resource.
 rc=$("$windres" -i "$dll" -O rc)
@@ -48,5 +78,5 @@ notice=$(sed -n 's/^constexpr char kCopyright\[\] = "\(.*\)";$/\1/p' "$notice_so
 [ "$copyright" = "$notice" ] || fail "LegalCopyright '$copyright' is not the notice '$notice'"
 [ "$(value OriginalFilename)" = "$(basename "$dll")" ] || fail "OriginalFilename is '$(value OriginalFilename)'"
 
-[ $failed -eq 0 ] && echo "$count exports at ordinals 1..$count; imports: $(echo $imports); version 1.0.0.0"
+[ $failed -eq 0 ] && echo "$count exports at ordinals 1..$count; imports: $(echo $imports); no TLS directory; version 1.0.0.0"
 exit $failed
