@@ -1,1 +1,2 @@
-vy_sources(frame/frame.cpp frame/utf.cpp frame/load.cpp common/heap.cpp)
+vy_sources(frame/frame.cpp frame/utf.cpp frame/load.cpp common/heap.cpp
+           common/utf8.cpp)

@@ -4,13 +4,16 @@
 #define VY_FS_WIDE_PATH_H
 
 #include "VY_Tool.h"
+#include "common/utf8.h"
 
 namespace vy {
 
-// A new UTF-16 copy of `text` made by VYUtf82Unicode, or null for a null or empty text (or an
-// exhausted heap). The caller releases it with VYCallStdFree as soon as the platform call
-// that needed it has returned.
+// A new UTF-16 copy of `text` made by VYUtf82Unicode, or null for a null or empty text, a
+// text that is not well-formed UTF-8 (its converted copy would name another file: "caf\xE9"
+// would become "caf\uFFFD"), or an exhausted heap. The caller releases it with VYCallStdFree
+// as soon as the platform call that needed it has returned.
 inline VYWChar *WidePath(const char *text) {
+  if (!IsWellFormedUtf8(text)) return nullptr;
   int32_t length = 0;  // not needed: the copy is NUL-terminated
   return VYUtf82Unicode(text, &length);
 }
