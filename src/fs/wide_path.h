@@ -3,6 +3,8 @@
 #ifndef VY_FS_WIDE_PATH_H
 #define VY_FS_WIDE_PATH_H
 
+#include <stdio.h>
+
 #include "VY_Tool.h"
 #include "common/utf8.h"
 
@@ -16,6 +18,19 @@ inline VYWChar *WidePath(const char *text) {
   if (!IsWellFormedUtf8(text)) return nullptr;
   int32_t length = 0;  // not needed: the copy is NUL-terminated
   return VYUtf82Unicode(text, &length);
+}
+
+// Opens `path` in `mode` with `open` (a platform table entry) on their UTF-16 copies, which it
+// releases before returning; null when either copy cannot be made.
+inline FILE *OpenWidePath(FILE *(*open)(const VYWChar *, const VYWChar *), const char *path,
+                          const char *mode) {
+  VYWChar *wide_path = WidePath(path);
+  VYWChar *wide_mode = WidePath(mode);
+  FILE *file = nullptr;
+  if (wide_path != nullptr && wide_mode != nullptr) file = open(wide_path, wide_mode);
+  VYCallStdFree(wide_path);
+  VYCallStdFree(wide_mode);
+  return file;
 }
 
 }  // namespace vy
