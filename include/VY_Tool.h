@@ -169,6 +169,8 @@ VY_API uint32_t VY_CALL VYFileStreamLockRead(void *dest, uint32_t size, uint32_t
 VY_API int32_t VY_CALL VYFileStreamLockSeek(VYFileStream *stream, int64_t offset, int32_t origin);
 
 /* ---- File system (UTF-8 paths) ---------------------------------------------------------- */
+/* A path or mode that is not well-formed UTF-8 is refused: nothing is opened, made or deleted,
+ * and the queries give 0. A FIFO is no file: only VYfopen waits for its other end. */
 
 /* The length of a file in bytes; 0 when it cannot be opened for reading (or is empty). */
 VY_API int64_t VY_CALL VYGetFileSize(const char *path);

@@ -28,6 +28,7 @@ OsTable g_table = {
     RewindFile,
     layer::OpenSharedWrite,
     layer::OpenWide,
+    layer::OpenWideFile,
     layer::AccessWide,
     layer::MkdirWide,
     layer::DeleteTreeWide,
