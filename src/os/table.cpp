@@ -13,6 +13,8 @@ namespace {
 
 void RewindFile(FILE *file) { rewind(file); }
 
+int ErrorOf(FILE *file) { return ferror(file); }
+
 int PrintToStdout(const char *format, ...) {
   va_list args;
   va_start(args, format);
@@ -35,6 +37,7 @@ OsTable g_table = {
     layer::Seek64,
     layer::Tell64,
     RewindFile,
+    ErrorOf,
     layer::OpenSharedWrite,
     layer::OpenWide,
     layer::AccessWide,
