@@ -187,6 +187,7 @@ TEST_F(FsTest, DeleteDirRemovesChainsOfAnyDepthWithFewDescriptors) {
                               std::to_string(c.free_descriptors) + " free descriptors";
     if (status == kTableUnseen) {
       printf("note: the descriptor table was larger than 64 slots already (%s)\n", shown.c_str());
+      fflush(stdout);  // before the next child inherits the buffer
     } else if (status == kTableGrew) {
       ADD_FAILURE() << shown << ": more than 64 descriptors open at once";
     } else {
@@ -222,7 +223,7 @@ std::string PrivateMounts() {
       return "cannot map the user into the new user namespace";
     }
   }
-  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+  if (mount("none", "/", "none", MS_REC | MS_PRIVATE, nullptr) != 0) {
     return std::string("mount --make-rprivate /: ") + strerror(errno);
   }
   return "";
@@ -234,7 +235,7 @@ std::string MountTmpfs(const std::string &at) {
 }
 
 std::string BindMount(const std::string &from, const std::string &at) {
-  if (mount(from.c_str(), at.c_str(), nullptr, MS_BIND, nullptr) == 0) return "";
+  if (mount(from.c_str(), at.c_str(), "none", MS_BIND, nullptr) == 0) return "";
   return "mount --bind " + from + " " + at + ": " + strerror(errno);
 }
 
