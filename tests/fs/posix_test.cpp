@@ -18,10 +18,15 @@
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <stddef.h>
 #include <string.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -239,25 +244,31 @@ std::string BindMount(const std::string &from, const std::string &at) {
   return "mount --bind " + from + " " + at + ": " + strerror(errno);
 }
 
+// Makes statx fail with ENOSYS in this process, as on kernels before 4.11 (the walk then reads
+// mount ids from /proc/self/fdinfo, as it must on kernels before 5.8); "" or why not.
+std::string RefuseStatx() {
+  struct sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_statx, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  struct sock_fprog program = {sizeof filter / sizeof filter[0], filter};
+  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+      prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0) {
+    return "";
+  }
+  return std::string("seccomp: ") + strerror(errno);
+}
+
 // In a private mount namespace: a tmpfs and bind mounts of folders outside the tree (same
 // device, another mount) inside it, at the top and 40 levels down beside chains deeper than the
 // walk keeps open, stay with their content; everything else goes. A named directory that is a
-// mount itself is emptied, except for the mount inside it, and stays.
+// mount itself is emptied, except for the mount inside it, and stays. The same with the mount
+// ids from statx and from /proc.
 TEST_F(FsTest, DeleteDirLeavesMountsInPlace) {
-  const std::string tree = Path("tree");
-  const std::string named = Path("named");
   std::string deep = "k";
   for (int level = 1; level < 40; ++level) deep += "/k";
-  ASSERT_TRUE(MakeDirs(tree + "/fs") && MakeDirs(tree + "/bind") && MakeDirs(tree + "/gone/x"));
-  ASSERT_TRUE(MakeDirs(tree + "/" + deep + "/fs") && MakeDirs(tree + "/" + deep + "/bind"));
-  ASSERT_TRUE(MakeDirs(named) && MakeDirs(Path("outside1")) && MakeDirs(Path("outside2")));
-  ASSERT_TRUE(WriteFile(Path("outside1/canary"), "one") && WriteFile(Path("outside2/canary"), "2"));
-  ASSERT_TRUE(WriteFile(tree + "/top", "t") && WriteFile(tree + "/gone/x/file", "g"));
-  for (const char *chain : {"c1", "c2", "c3", "c4"}) {
-    const std::string root = tree + "/" + deep + "/" + chain;
-    ASSERT_TRUE(MakeDirs(root) && MakeChain(root, 40));
-    ASSERT_TRUE(WriteFile(tree + "/" + deep + "/file-" + chain, "f"));
-  }
   std::set<std::string> kept_in_tree = {"fs",   "fs/canary",  "fs/sub", "fs/sub/canary",
                                         "bind", "bind/canary"};
   for (std::string prefix = deep;; prefix.erase(prefix.rfind('/'))) {
@@ -269,49 +280,69 @@ TEST_F(FsTest, DeleteDirLeavesMountsInPlace) {
   }
   const std::set<std::string> kept_in_named = {"inner", "inner/canary"};
 
-  const std::string why_file = Path("why");
-  const int status = InChild([&] {
-    std::string why = PrivateMounts();
-    for (const auto &[from, at] : {std::pair<std::string, std::string>{"", tree + "/fs"},
-                                   {"", tree + "/" + deep + "/fs"},
-                                   {"", named},
-                                   {Path("outside1"), tree + "/bind"},
-                                   {Path("outside2"), tree + "/" + deep + "/bind"}}) {
-      if (why.empty()) why = from.empty() ? MountTmpfs(at) : BindMount(from, at);
+  for (const bool statx_refused : {false, true}) {
+    const std::string base = Path(statx_refused ? "without-statx" : "with-statx");
+    const std::string tree = base + "/tree";
+    const std::string named = base + "/named";
+    const std::string outside1 = base + "/outside1";
+    const std::string outside2 = base + "/outside2";
+    ASSERT_TRUE(MakeDirs(tree + "/fs") && MakeDirs(tree + "/bind") && MakeDirs(tree + "/gone/x"));
+    ASSERT_TRUE(MakeDirs(tree + "/" + deep + "/fs") && MakeDirs(tree + "/" + deep + "/bind"));
+    ASSERT_TRUE(MakeDirs(named) && MakeDirs(outside1) && MakeDirs(outside2));
+    ASSERT_TRUE(WriteFile(outside1 + "/canary", "one") && WriteFile(outside2 + "/canary", "2"));
+    ASSERT_TRUE(WriteFile(tree + "/top", "t") && WriteFile(tree + "/gone/x/file", "g"));
+    for (const char *chain : {"c1", "c2", "c3", "c4"}) {
+      const std::string root = tree + "/" + deep + "/" + chain;
+      ASSERT_TRUE(MakeDirs(root) && MakeChain(root, 40));
+      ASSERT_TRUE(WriteFile(tree + "/" + deep + "/file-" + chain, "f"));
     }
-    if (why.empty()) {
-      const bool made = MakeDirs(named + "/inner") && MakeDirs(named + "/sub/deeper") &&
-                        WriteFile(named + "/sub/deeper/file", "n") &&
-                        WriteFile(named + "/top", "n");
-      why = made ? MountTmpfs(named + "/inner") : "cannot fill the mounted folder";
-    }
-    if (why.empty() && !(MakeDirs(tree + "/fs/sub") && WriteFile(tree + "/fs/canary", "fs") &&
-                         WriteFile(tree + "/fs/sub/canary", "fs") &&
-                         WriteFile(tree + "/" + deep + "/fs/canary", "deep") &&
-                         WriteFile(named + "/inner/canary", "inner"))) {
-      why = "cannot fill the mounts";
-    }
-    if (!why.empty()) {
-      WriteFile(why_file, why);
-      return kChildSkip;
-    }
-    VYDeleteDir(tree.c_str());
-    VYDeleteDir(named.c_str());
-    int failures = 0;
-    if (Listing(tree) != kept_in_tree) failures |= 1;
-    if (!IsDir(named) || Listing(named) != kept_in_named) failures |= 2;
-    if (ReadFile(tree + "/fs/sub/canary") != "fs" || ReadFile(tree + "/bind/canary") != "one" ||
-        ReadFile(tree + "/" + deep + "/fs/canary") != "deep" ||
-        ReadFile(tree + "/" + deep + "/bind/canary") != "2" ||
-        ReadFile(named + "/inner/canary") != "inner") {
-      failures |= 4;
-    }
-    return failures;
-  });
-  if (status == kChildSkip) GTEST_SKIP() << "no private mount namespace: " << ReadFile(why_file);
-  EXPECT_EQ(0, status) << "bits: 1 the tree, 2 the mounted folder, 4 the canaries";
-  EXPECT_EQ("one", ReadFile(Path("outside1/canary")));
-  EXPECT_EQ("2", ReadFile(Path("outside2/canary")));
+
+    const std::string why_file = base + "/why";
+    const int status = InChild([&] {
+      std::string why = PrivateMounts();
+      for (const auto &[from, at] : {std::pair<std::string, std::string>{"", tree + "/fs"},
+                                     {"", tree + "/" + deep + "/fs"},
+                                     {"", named},
+                                     {outside1, tree + "/bind"},
+                                     {outside2, tree + "/" + deep + "/bind"}}) {
+        if (why.empty()) why = from.empty() ? MountTmpfs(at) : BindMount(from, at);
+      }
+      if (why.empty()) {
+        const bool made = MakeDirs(named + "/inner") && MakeDirs(named + "/sub/deeper") &&
+                          WriteFile(named + "/sub/deeper/file", "n") &&
+                          WriteFile(named + "/top", "n");
+        why = made ? MountTmpfs(named + "/inner") : "cannot fill the mounted folder";
+      }
+      if (why.empty() && !(MakeDirs(tree + "/fs/sub") && WriteFile(tree + "/fs/canary", "fs") &&
+                           WriteFile(tree + "/fs/sub/canary", "fs") &&
+                           WriteFile(tree + "/" + deep + "/fs/canary", "deep") &&
+                           WriteFile(named + "/inner/canary", "inner"))) {
+        why = "cannot fill the mounts";
+      }
+      if (why.empty() && statx_refused) why = RefuseStatx();
+      if (!why.empty()) {
+        WriteFile(why_file, why);
+        return kChildSkip;
+      }
+      VYDeleteDir(tree.c_str());
+      VYDeleteDir(named.c_str());
+      int failures = 0;
+      if (Listing(tree) != kept_in_tree) failures |= 1;
+      if (!IsDir(named) || Listing(named) != kept_in_named) failures |= 2;
+      if (ReadFile(tree + "/fs/sub/canary") != "fs" || ReadFile(tree + "/bind/canary") != "one" ||
+          ReadFile(tree + "/" + deep + "/fs/canary") != "deep" ||
+          ReadFile(tree + "/" + deep + "/bind/canary") != "2" ||
+          ReadFile(named + "/inner/canary") != "inner") {
+        failures |= 4;
+      }
+      return failures;
+    });
+    if (status == kChildSkip) GTEST_SKIP() << "no private mount namespace: " << ReadFile(why_file);
+    const char *shown = statx_refused ? "mount ids from /proc" : "mount ids from statx";
+    EXPECT_EQ(0, status) << shown << "; bits: 1 the tree, 2 the mounted folder, 4 the canaries";
+    EXPECT_EQ("one", ReadFile(outside1 + "/canary")) << shown;
+    EXPECT_EQ("2", ReadFile(outside2 + "/canary")) << shown;
+  }
 }
 
 #else

@@ -364,7 +364,7 @@ int DeleteTreeNarrow(char *path) {
     if (dir < 0) {
       if (errno == ELOOP || errno == ENOTDIR) result = unlinkat(parent, leaf, 0);
     } else if (IsRootDirectory(dir) || !Identify(dir, &id)) {
-      close(dir);  // "/" under another name: refused, nothing is deleted
+      close(dir);  // "/" under another name (or unknown): refused, nothing is deleted
     } else {
       const bool mounted = !Identify(parent, &parent_id) || IsOtherMount(id, parent_id);
       if (Walk().Run(dir, id) && !mounted) result = unlinkat(parent, leaf, AT_REMOVEDIR);
