@@ -7,14 +7,10 @@
 
 extern "C" {
 
+// The runtime's own open: on a FIFO it waits for the other end, as the caller asked for a
+// stream.
 VY_API FILE *VY_CALL VYfopen(const char *path, const char *mode) {
-  VYWChar *wide_path = vy::WidePath(path);
-  VYWChar *wide_mode = vy::WidePath(mode);
-  FILE *file = nullptr;
-  if (wide_path != nullptr && wide_mode != nullptr) file = vy::os().wfopen(wide_path, wide_mode);
-  VYCallStdFree(wide_path);
-  VYCallStdFree(wide_mode);
-  return file;
+  return vy::OpenWidePath(vy::os().wfopen, path, mode);
 }
 
 }  // extern "C"

@@ -1,13 +1,17 @@
-// Inside the library (native only): the names the recursive delete refuses, and how the
+// Inside the library (native only): the names the recursive delete refuses, the UTF-8 test
+// that every path and mode passes, the modes of the open that never waits, and how the
 // fixed-size writer drives its stream when writes fail or memory runs out.
 #include <stdio.h>
 #include <stdlib.h>
+
+#include <ostream>
 
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "common/utf8.h"
 #include "fs/protected_path.h"
 #include "os/os.h"
 #include "support/test_support.h"
@@ -67,6 +71,11 @@ TEST(ProtectedPath, WindowsNames) {
       {u"\\\\?\\C:\\", true, true},
       {u"\\\\.\\C:\\", true, true},
       {u"\\\\?\\UNC\\server\\share\\", true, true},
+      {u"\\\\.\\UNC\\server\\share\\", true, true},
+      {u"\\\\?\\unc\\server\\share\\", true, true},
+      {u"\\\\?\\Volume{0b1e2c3d-0000-0000-0000-000000000051}\\", true, true},
+      {u"\\\\?\\Volume{0b1e2c3d-0000-0000-0000-000000000051}\\dir", false, false},
+      {u"C:\\. ", true, true},
       {u"C:", false, true},  // the current folder of drive C
       {u"C:..", false, true},
       {u"C:\\dir", false, false},
@@ -75,6 +84,10 @@ TEST(ProtectedPath, WindowsNames) {
       {u"\\\\server\\share\\dir", false, false},
       {u"\\\\?\\C:\\dir", false, false},
       {u"dir\\.", false, true},
+      {u"dir\\. ", false, true},
+      {u"dir\\.. ", false, true},
+      {u"dir\\...\\", false, true},
+      {u"dir\\a. b", false, false},
       {u"dir", false, false},
   };
   for (const NameCase &c : cases) {
@@ -82,6 +95,115 @@ TEST(ProtectedPath, WindowsNames) {
     EXPECT_EQ(c.root, Root(c.name, PathStyle::kWindows)) << shown;
     EXPECT_EQ(c.refused, Protected(c.name, PathStyle::kWindows)) << shown;
   }
+}
+
+// ---- The UTF-8 test.
+
+TEST(WellFormedUtf8, SequencesAtTheEdgesOfEachRange) {
+  const struct {
+    const char *text;
+    bool well_formed;
+  } cases[] = {
+      {"", true},
+      {"plain", true},
+      {"\x7F", true},
+      {"\xC2\x80", true},
+      {"\xDF\xBF", true},
+      {"\xE0\xA0\x80", true},
+      {"\xEC\xBF\xBF", true},
+      {"\xED\x9F\xBF", true},  // U+D7FF, below the surrogates
+      {"\xEE\x80\x80", true},  // U+E000, above them
+      {"\xEF\xBF\xBD", true},  // U+FFFD itself
+      {"\xF0\x90\x80\x80", true},
+      {"\xF3\xBF\xBF\xBF", true},
+      {"\xF4\x8F\xBF\xBF", true},  // U+10FFFF
+      {"caf\xC3\xA9 \xF0\x9F\x98\x80", true},
+      {"\x80", false},  // stray continuation bytes
+      {"\xBF", false},
+      {"\xC3\xA9\xA9", false},
+      {"\xC0\x80", false},  // overlong forms
+      {"\xC1\xBF", false},
+      {"\xE0\x9F\xBF", false},
+      {"\xF0\x8F\xBF\xBF", false},
+      {"\xED\xA0\x80", false},  // encoded surrogates
+      {"\xED\xBF\xBF", false},
+      {"\xF4\x90\x80\x80", false},  // above U+10FFFF
+      {"\xF5\x80\x80\x80", false},
+      {"\xF8\x88\x80\x80\x80", false},
+      {"\xFE", false},
+      {"\xFF", false},
+      {"\xC2", false},  // cut short by the end or by another character
+      {"\xC2z", false},
+      {"\xE1\x80", false},
+      {"\xE1\x80z", false},
+      {"\xF0\x90\x80", false},
+      {"\xF0\x90\x80z", false},
+      {"caf\xE9", false},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(c.well_formed, vy::IsWellFormedUtf8(c.text)) << testing::PrintToString(c.text);
+  }
+  EXPECT_FALSE(vy::IsWellFormedUtf8(nullptr));
+}
+
+// ---- The open that never waits (the stream's segments, the queries, the fixed-size file)
+// keeps the runtime's modes: the same steps on two copies of a file, one opened by the table's
+// open and one by fopen, leave the same bytes and read the same bytes.
+
+struct Outcome {
+  bool opened = false;
+  std::string read;
+  std::string after;
+  bool operator==(const Outcome &o) const {
+    return opened == o.opened && read == o.read && after == o.after;
+  }
+};
+
+std::ostream &operator<<(std::ostream &out, const Outcome &o) {
+  return out << (o.opened ? "opened" : "refused") << ", read \"" << o.read << "\", then \""
+             << o.after << "\"";
+}
+
+Outcome Steps(FILE *(*open)(const char *, const char *), const std::string &path, bool exists,
+              const char *mode) {
+  if (exists) {
+    EXPECT_TRUE(vytest::WriteFile(path, "abcdef"));
+  }
+  Outcome outcome;
+  FILE *file = open(path.c_str(), mode);
+  outcome.opened = file != nullptr;
+  if (file != nullptr) {
+    fwrite("XY", 1, 2, file);  // fails on a read-only stream
+    fflush(file);
+    fseek(file, 0, SEEK_SET);
+    char buffer[16];
+    outcome.read.assign(buffer, fread(buffer, 1, sizeof buffer, file));
+    fclose(file);
+  }
+  bool ok = false;
+  outcome.after = vytest::ReadFile(path, &ok);
+  if (!ok) outcome.after = "(no file)";
+  return outcome;
+}
+
+TEST(NoWaitOpen, ModesActAsTheRuntimesFopen) {
+  vytest::TempDir dir;
+  for (const char *mode :
+       {"r",  "rb",  "rt", "r+",  "rb+", "r+b", "w",  "wb", "w+", "wb+", "a", "ab",
+        "a+", "ab+", "wx", "w+x", "re",  "we",  "rm", "",   "z",  "+r",  "br"}) {
+    for (const bool exists : {true, false}) {
+      SCOPED_TRACE(std::string("mode \"") + mode + (exists ? "\", existing file" : "\", missing"));
+      const Outcome ours = Steps(vy::os().fopen, dir.Join("ours"), exists, mode);
+      const Outcome theirs = Steps(fopen, dir.Join("theirs"), exists, mode);
+      EXPECT_EQ(theirs, ours);
+      remove(dir.Join("ours").c_str());
+      remove(dir.Join("theirs").c_str());
+    }
+  }
+  const Outcome shared =
+      Steps([](const char *path, const char *) { return vy::os().fopen_shared_write(path); },
+            dir.Join("shared"), true, "wb");
+  EXPECT_EQ(Steps(fopen, dir.Join("theirs"), true, "wb"), shared);
 }
 
 // ---- The fixed-size writer against a scripted stream.
