@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the distribution tests: a work folder that goes away, failures, skips (exit code 77,
 # which ctest reports as skipped) and Wine runs with a time limit.
 set -euo pipefail

@@ -5,8 +5,10 @@
 #                   toolchain file must keep;
 #   pkg-config:     the cross compiler with the flags of the installed VY_Tool.pc.
 #   mingw_consumer.sh MODE BUILD_DIR CONSUMER_SOURCE_DIR TOOLCHAIN_FILE WINE C_COMPILER VERSION
+# shellcheck source=tests/dist/lib.sh
 source "$(dirname "$0")/lib.sh"
-mode=$1 build=$2 consumer=$3 toolchain=$4 VY_WINE=$5 cc=$6 version=$7
+mode=$1 build=$2 consumer=$3 toolchain=$4 cc=$6 version=$7
+export VY_WINE=$5
 install_build "$build"
 host=$work/host
 case $mode in
@@ -26,7 +28,7 @@ case $mode in
     command -v pkg-config >/dev/null || skip "pkg-config is not installed"
     mkdir -p "$host"
     # Only the installed tree: no .pc file of the build machine may answer.
-    flags=$(PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH= pkg-config --cflags --libs VY_Tool) ||
+    flags=$(PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH='' pkg-config --cflags --libs VY_Tool) ||
       fail "pkg-config does not find VY_Tool in $prefix"
     # shellcheck disable=SC2086
     step "$cc" -Wall -Wextra -Werror "$consumer/main.c" -o "$host/consumer.exe" $flags

@@ -6,8 +6,10 @@
 #   msvc_host.sh direct|cmake BUILD_DIR SOURCE_DIR WINE EXPORTS_TXT VERSION
 #     direct: clang-cl and lld-link called by hand;
 #     cmake:  a CMake project with clang-cl, whose find_package(VY_Tool) must give VY_Tool.lib.
+# shellcheck source=tests/dist/lib.sh
 source "$(dirname "$0")/lib.sh"
-mode=$1 build=$2 source=$3 VY_WINE=$4 exports=$5 version=$6
+mode=$1 build=$2 source=$3 exports=$5 version=$6
+export VY_WINE=$4
 dll=VY_Tool.$version.dll
 for tool in clang lld-link llvm-dlltool llvm-ar llvm-readobj; do
   command -v $tool >/dev/null || skip "no $tool (Debian packages clang, lld and llvm)"
@@ -35,7 +37,7 @@ host=$work/host
 mkdir -p "$host"
 cp -r "$source"/. "$host"/
 ln -s "$(command -v clang)" "$host/clang-cl"
-cd "$host"
+cd "$host" || exit 1
 step llvm-dlltool -m i386 -k -d kernel32.def -l kernel32.lib
 
 if [ "$mode" = direct ]; then

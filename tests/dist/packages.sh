@@ -10,6 +10,7 @@
 #       as root they are then installed with dpkg, a host is built against the system copy
 #       (find_package and pkg-config, nothing pointing at a prefix) and run, and the packages
 #       are removed again.
+# shellcheck source=tests/dist/lib.sh
 source "$(dirname "$0")/lib.sh"
 kind=$1
 version=$2
@@ -143,11 +144,11 @@ case $kind in
     "$host/consumer"
 
     echo "== pkg-config VY_Tool, from the system"
-    [ "$(PKG_CONFIG_PATH= pkg-config --modversion VY_Tool)" = "$version" ] ||
+    [ "$(PKG_CONFIG_PATH='' pkg-config --modversion VY_Tool)" = "$version" ] ||
       fail "pkg-config gives another version"
     # shellcheck disable=SC2046
     step "$cc" -Wall -Wextra -Werror "$consumer/main.c" -o "$work/pc-consumer" \
-      $(PKG_CONFIG_PATH= pkg-config --cflags --libs VY_Tool)
+      $(PKG_CONFIG_PATH='' pkg-config --cflags --libs VY_Tool)
     "$work/pc-consumer"
 
     step dpkg --purge "$dev" "$runtime"
