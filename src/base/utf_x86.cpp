@@ -273,7 +273,6 @@ namespace sse2 {
 #define VY_UTF_SHUFFLE 0
 
 typedef __m128i V;
-constexpr uint32_t kAllLanes = 0xFFFFu;
 
 VY_HELPER V LoadA(const void *p) { return _mm_load_si128(static_cast<const __m128i *>(p)); }
 VY_HELPER V LoadU(const void *p) { return _mm_loadu_si128(static_cast<const __m128i *>(p)); }
@@ -283,7 +282,6 @@ VY_HELPER V Splat16(int w) { return _mm_set1_epi16(static_cast<short>(w)); }
 VY_HELPER V And(V a, V b) { return _mm_and_si128(a, b); }
 VY_HELPER V Or(V a, V b) { return _mm_or_si128(a, b); }
 VY_HELPER V Xor(V a, V b) { return _mm_xor_si128(a, b); }
-VY_HELPER V AndNot(V a, V b) { return _mm_andnot_si128(a, b); }
 VY_HELPER V Eq8(V a, V b) { return _mm_cmpeq_epi8(a, b); }
 VY_HELPER V Eq16(V a, V b) { return _mm_cmpeq_epi16(a, b); }
 VY_HELPER V Gt8(V a, V b) { return _mm_cmpgt_epi8(a, b); }
@@ -362,17 +360,9 @@ VY_HELPER bool CheckChunk(const V *x, CheckState *state) {
 
 // ---- Decoding: blocks of up to 16 bytes that end on a character boundary.
 
-VY_HELPER unsigned Popcount16(unsigned x) {
-  x = x - ((x >> 1) & 0x5555u);
-  x = (x & 0x3333u) + ((x >> 2) & 0x3333u);
-  x = (x + (x >> 4)) & 0x0F0Fu;
-  return (x + (x >> 8)) & 0x1Fu;
-}
-
-// Checks the 16 bytes of v. On success returns the number of bytes that form whole,
-// well-formed characters (13 to 16), with the character starts among them in *starts and the
-// leads of four bytes in *four; returns 0 when the block needs the reference.
-VY_HELPER unsigned CheckBlock(V v, unsigned *starts, unsigned *four) {
+// Checks the 16 bytes of v: the number of bytes that form whole, well-formed characters (13 to
+// 16), or 0 when the block needs the reference.
+VY_HELPER unsigned CheckBlock(V v) {
   const V neg = _mm_cmplt_epi8(v, Zero());
   const unsigned cont = MoveMask(_mm_cmplt_epi8(v, Splat8(-64)));
   const unsigned lead2 = MoveMask(And(neg, Gt8(v, Splat8(-65))));
@@ -392,10 +382,7 @@ VY_HELPER unsigned CheckBlock(V v, unsigned *starts, unsigned *four) {
   const unsigned in = (1u << cut) - 1u;
   const unsigned l2 = lead2 & in, l3 = lead3 & in, l4 = lead4 & in;
   const unsigned wanted = (l2 << 1) | (l3 << 2) | (l4 << 3);
-  if (wanted != (cont & in) || (bad & in) != 0) return 0;
-  *starts = in & ~cont;
-  *four = l4;
-  return cut;
+  return wanted == (cont & in) && (bad & in) == 0 ? cut : 0;
 }
 
 // Decodes the `length` bytes (at most 16) of a checked block.
@@ -442,8 +429,7 @@ VY_KERNEL size_t Utf8Decode(const unsigned char *s, size_t length, VYWChar *d, s
         out += 16;
         continue;
       }
-      unsigned starts, four;
-      const unsigned cut = CheckBlock(v, &starts, &four);
+      const unsigned cut = CheckBlock(v);
       if (cut == 0) break;
       out += DecodeCheckedBlock(s, cut, d + out);
       s += cut;
