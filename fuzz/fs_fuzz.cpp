@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path g_root;  // <tmp>/vyfuzz-fs-<pid>: box/ (the sandbox), keep (a file), outside/keep
+fs::path g_root;  // <tmp>/vytest-fs-<pid>: box/ (the sandbox), keep (a file), outside/keep
 
 // The name as the wide-path functions hand it to the platform.
 std::string Converted(const std::string &name) {
@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 2) return 0;
   const uint64_t count = data[0];
   const unsigned ops = data[1];
-  const auto in = vyfuzz::Texts(data + 2, size - 2, 2);
+  const auto in = vytest::Texts(data + 2, size - 2, 2);
   const std::string name = SandboxName(in[0].substr(0, 100));
   // A last component of "." names a folder by its parent's entry: never deleted.
   std::string last = name;

@@ -34,7 +34,7 @@
 
 #include "VY_Tool.h"
 #include "fuzz_support.h"
-#include "os/os.h"
+#include "support/os_override.h"
 
 namespace fs = std::filesystem;
 
@@ -57,14 +57,15 @@ struct Faults {
   uint8_t Amount() { return tape > stop ? *--tape : 0; }
 };
 Faults g_faults;
-vy::OsTable g_real;
+// The table with the two faulty services, for the whole run.
+vytest::OsOverride *g_os = nullptr;
 
 size_t FlakyRead(void *dest, size_t size, size_t count, FILE *file) {
   if (count > 0 && size == 1 && g_faults.Next()) {
     g_faults.hit = true;
-    return g_real.fread(dest, 1, g_faults.Amount() % count, file);
+    return g_os->saved().fread(dest, 1, g_faults.Amount() % count, file);
   }
-  return g_real.fread(dest, size, count, file);
+  return g_os->saved().fread(dest, size, count, file);
 }
 
 int FlakySeek(FILE *file, int64_t offset, int origin) {
@@ -72,7 +73,7 @@ int FlakySeek(FILE *file, int64_t offset, int origin) {
     g_faults.hit = true;
     return -1;
   }
-  return g_real.seek64(file, offset, origin);
+  return g_os->saved().seek64(file, offset, origin);
 }
 
 uint8_t ByteAt(int64_t position) { return static_cast<uint8_t>((position * 37 + 11) % 251); }
@@ -159,9 +160,9 @@ void Compare(const VYFileStream *stream, const Model &model, size_t step) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  g_real = vy::os();
-  vy::os().fread = FlakyRead;
-  vy::os().seek64 = FlakySeek;
+  g_os = new vytest::OsOverride;
+  (*g_os)->fread = FlakyRead;
+  (*g_os)->seek64 = FlakySeek;
   g_dir = fs::temp_directory_path() / ("vyfuzz-stream-" + std::to_string(getpid()));
   fs::remove_all(g_dir);
   fs::create_directories(g_dir);

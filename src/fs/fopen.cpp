@@ -2,18 +2,19 @@
 #include <stdio.h>
 
 #include "VY_Tool.h"
-#include "fs/wide_path.h"
+#include "common/heap.h"
+#include "fs/utf16_copy.h"
 #include "os/os.h"
 
 extern "C" {
 
 VY_API FILE *VY_CALL VYfopen(const char *path, const char *mode) {
-  VYWChar *wide_path = vy::WidePath(path);
-  VYWChar *wide_mode = vy::WidePath(mode);
+  VYWChar *path16 = vy::fs::Utf16Copy(path);
+  VYWChar *mode16 = vy::fs::Utf16Copy(mode);
   FILE *file = nullptr;
-  if (wide_path != nullptr && wide_mode != nullptr) file = vy::os().wfopen(wide_path, wide_mode);
-  VYCallStdFree(wide_path);
-  VYCallStdFree(wide_mode);
+  if (path16 != nullptr && mode16 != nullptr) file = vy::os::table().wfopen(path16, mode16);
+  vy::common::Release(path16);
+  vy::common::Release(mode16);
   return file;
 }
 

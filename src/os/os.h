@@ -2,13 +2,14 @@
 //
 // Every service that differs between Windows and Linux, and every service whose failure the
 // tests want to provoke (the heap, file opens, reads and writes, the clock), is reached
-// through the table returned by vy::os(). src/os/table.cpp fills it with the C runtime's own
-// functions (msvcrt.dll in the Windows build) and the services of os/layer.h, which
-// src/os/win/ implements with the Windows services and src/os/unix/ with the library's own
-// Linux code. No other source file includes a platform header.
+// through the table returned by vy::os::table(). src/os/table.cpp fills it with the C
+// runtime's own functions (msvcrt.dll in the Windows build) and the services of
+// os/services.h, which src/os/win/ implements with the Windows services and src/os/unix/ with
+// the library's own Linux code. No other source file includes a platform header, and nothing
+// in src/os/ uses the code above it (only src/base/).
 //
-// The table is constant in use: the library only reads it. Tests that link the library's
-// objects directly may swap entries (a failing malloc, a short fread) and must restore them.
+// The library only reads the table. Tests that link the library's objects swap entries (a
+// failing malloc, a short fread) through tests/support/os_override.h.
 #ifndef VY_OS_OS_H
 #define VY_OS_OS_H
 
@@ -20,8 +21,9 @@
 #include "VY_Tool.h"
 
 namespace vy {
+namespace os {
 
-struct OsTable {
+struct Table {
   // ---- Heap: the C runtime's heap, the one VYCallStdFree releases to.
   void *(*malloc)(size_t size);
   void *(*calloc)(size_t count, size_t size);
@@ -41,7 +43,6 @@ struct OsTable {
   int (*fclose)(FILE *file);
   size_t (*fread)(void *dest, size_t size, size_t count, FILE *file);
   size_t (*fwrite)(const void *src, size_t size, size_t count, FILE *file);
-  int (*fflush)(FILE *file);
   int (*seek64)(FILE *file, int64_t offset, int origin);
   int64_t (*tell64)(FILE *file);
   void (*rewind)(FILE *file);
@@ -72,8 +73,9 @@ struct OsTable {
 };
 
 // The table in force.
-OsTable &os();
+const Table &table();
 
+}  // namespace os
 }  // namespace vy
 
 #endif  // VY_OS_OS_H

@@ -17,7 +17,7 @@ bool AtEnd(const VYFileStream &stream) {
 }
 
 void RewindAll(VYFileStream &stream) {
-  const OsTable &os = vy::os();
+  const os::Table &os = os::table();
   for (int32_t i = 0; i < stream.segmentCount; ++i) os.rewind(stream.segmentFiles[i]);
   stream.segmentIndex = 0;
   stream.segmentOffset = 0;

@@ -22,7 +22,7 @@ int32_t SeekFromEnd(VYFileStream &stream, int64_t distance) {
     after += size;
   }
   const int64_t back = distance - after;  // 1 .. size of the target
-  if (vy::os().seek64(stream.segmentFiles[target], -back, SEEK_END) != 0) return -1;
+  if (vy::os::table().seek64(stream.segmentFiles[target], -back, SEEK_END) != 0) return -1;
   stream.segmentIndex = target;
   stream.segmentOffset = stream.segmentSizes[target] - back;
   stream.position = stream.totalSize - distance;
@@ -30,7 +30,7 @@ int32_t SeekFromEnd(VYFileStream &stream, int64_t distance) {
 }
 
 uint32_t SkipChunk(void *, FILE *file, uint32_t, uint32_t chunk) {
-  vy::os().seek64(file, static_cast<int64_t>(chunk), SEEK_CUR);
+  vy::os::table().seek64(file, static_cast<int64_t>(chunk), SEEK_CUR);
   return chunk;
 }
 
@@ -61,7 +61,7 @@ int32_t SeekFromStart(VYFileStream &stream, int64_t target) {
     before = end;
   }
   const int64_t offset = target - before;
-  if (vy::os().seek64(stream.segmentFiles[index], offset, SEEK_SET) != 0) return -1;
+  if (vy::os::table().seek64(stream.segmentFiles[index], offset, SEEK_SET) != 0) return -1;
   stream.segmentIndex = index;
   stream.segmentOffset = offset;
   stream.position = target;

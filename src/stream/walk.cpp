@@ -11,7 +11,7 @@ namespace stream {
 
 uint32_t Walk(VYFileStream &stream, uint32_t request, const Mover &mover) {
   if (request == 0 || stream.segmentCount <= 0) return 0;
-  const OsTable &os = vy::os();
+  const os::Table &os = os::table();
   const int32_t first = stream.segmentIndex;
   uint32_t taken = 0;
   int32_t last = first;

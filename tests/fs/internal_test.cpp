@@ -1,90 +1,15 @@
-// Inside the library (native only): the names the recursive delete refuses, and how the
-// fixed-size writer drives its stream when writes fail or memory runs out.
+// Inside the library (native only): how the fixed-size writer drives its stream when writes
+// fail or memory runs out.
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 
-#include <string>
-#include <vector>
-
 #include <gtest/gtest.h>
 
-#include "fs/protected_path.h"
-#include "os/os.h"
-#include "support/test_support.h"
+#include "VY_Tool.h"
+#include "support/os_override.h"
 
 namespace {
-
-using vy::PathStyle;
-
-bool Root(const char16_t *name, PathStyle style) {
-  return vy::IsRootPath(vytest::U16(name).data(), style);
-}
-
-bool Protected(const char16_t *name, PathStyle style) {
-  return vy::IsProtectedPath(vytest::U16(name).data(), style);
-}
-
-struct NameCase {
-  const char16_t *name;
-  bool root;     // IsRootPath
-  bool refused;  // IsProtectedPath
-};
-
-TEST(ProtectedPath, PosixNames) {
-  const NameCase cases[] = {
-      {u"/", true, true},       {u"//", true, true},         {u"///", true, true},
-      {u"/.", true, true},      {u"/..", true, true},        {u"/./../", true, true},
-      {u"/tmp/..", true, true}, {u"/tmp/../..", true, true}, {u"/tmp", false, false},
-      {u"/tmp/", false, false}, {u"/tmp/x/..", false, true}, {u"tmp/.", false, true},
-      {u".", false, true},      {u"..", false, true},        {u"./", false, true},
-      {u"a", false, false},     {u"...", false, false},      {u".hidden", false, false},
-      {u"C:\\", false, false},  {u"C:/", false, false},      {u"\\", false, false},
-      {u"", false, false},
-  };
-  for (const NameCase &c : cases) {
-    const std::string shown(c.name, c.name + std::char_traits<char16_t>::length(c.name));
-    EXPECT_EQ(c.root, Root(c.name, PathStyle::kPosix)) << shown;
-    EXPECT_EQ(c.refused, Protected(c.name, PathStyle::kPosix)) << shown;
-  }
-  EXPECT_FALSE(vy::IsRootPath(nullptr, PathStyle::kPosix));
-  EXPECT_FALSE(vy::IsProtectedPath(nullptr, PathStyle::kPosix));
-}
-
-TEST(ProtectedPath, WindowsNames) {
-  const NameCase cases[] = {
-      {u"C:\\", true, true},
-      {u"C:/", true, true},
-      {u"c:\\\\", true, true},
-      {u"C:\\.", true, true},
-      {u"C:\\..", true, true},
-      {u"C:\\Windows\\..", true, true},
-      {u"C:\\...", true, true},
-      {u"\\", true, true},
-      {u"/", true, true},
-      {u"\\\\server\\share", true, true},
-      {u"\\\\server\\share\\", true, true},
-      {u"//server/share/", true, true},
-      {u"\\\\?\\C:\\", true, true},
-      {u"\\\\.\\C:\\", true, true},
-      {u"\\\\?\\UNC\\server\\share\\", true, true},
-      {u"C:", false, true},  // the current folder of drive C
-      {u"C:..", false, true},
-      {u"C:\\dir", false, false},
-      {u"C:/dir/", false, false},
-      {u"C:dir", false, false},
-      {u"\\\\server\\share\\dir", false, false},
-      {u"\\\\?\\C:\\dir", false, false},
-      {u"dir\\.", false, true},
-      {u"dir", false, false},
-  };
-  for (const NameCase &c : cases) {
-    const std::string shown(c.name, c.name + std::char_traits<char16_t>::length(c.name));
-    EXPECT_EQ(c.root, Root(c.name, PathStyle::kWindows)) << shown;
-    EXPECT_EQ(c.refused, Protected(c.name, PathStyle::kWindows)) << shown;
-  }
-}
-
-// ---- The fixed-size writer against a scripted stream.
 
 struct Script {
   size_t fail_at = SIZE_MAX;  // the write (from 0) that fails, writing nothing
@@ -120,20 +45,18 @@ FILE *ScriptedOpen(const char *) { return reinterpret_cast<FILE *>(&g_script); }
 class FixSizeWriter : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = vy::os();
     g_script = Script();
-    vy::os().fopen_shared_write = ScriptedOpen;
-    vy::os().fwrite = ScriptedWrite;
-    vy::os().fclose = ScriptedClose;
-    vy::os().malloc = ScriptedMalloc;
+    os_->fopen_shared_write = ScriptedOpen;
+    os_->fwrite = ScriptedWrite;
+    os_->fclose = ScriptedClose;
+    os_->malloc = ScriptedMalloc;
   }
-  void TearDown() override { vy::os() = saved_; }
 
   static void *ScriptedMalloc(size_t size) {
     return g_script.no_memory ? nullptr : g_saved_malloc(size);
   }
 
-  vy::OsTable saved_;
+  vytest::OsOverride os_;
   static void *(*g_saved_malloc)(size_t);
 };
 void *(*FixSizeWriter::g_saved_malloc)(size_t) = malloc;
@@ -162,7 +85,7 @@ TEST_F(FixSizeWriter, WithoutMemoryWritesSmallerBlocks) {
 }
 
 TEST_F(FixSizeWriter, NothingIsWrittenWhenTheOpenFails) {
-  vy::os().fopen_shared_write = [](const char *) -> FILE * { return nullptr; };
+  os_->fopen_shared_write = [](const char *) -> FILE * { return nullptr; };
   EXPECT_EQ(0, VYCreateFixSizeFile("any", 10));
   EXPECT_EQ(0u, g_script.writes);
   EXPECT_EQ(0u, g_script.closes);

@@ -17,7 +17,7 @@
 #include <unistd.h>
 #endif
 
-namespace vyfs {
+namespace vytest {
 namespace {
 
 using vytest::ReadFile;
@@ -116,4 +116,4 @@ TEST(FsPosix, ChildProcessCases) {
 #endif
 
 }  // namespace
-}  // namespace vyfs
+}  // namespace vytest

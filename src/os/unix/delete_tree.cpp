@@ -14,11 +14,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/path_names.h"
 #include "os/os.h"
 #include "os/unix/unix.h"
 
 namespace vy {
-namespace layer {
+namespace os {
 namespace {
 
 constexpr size_t kMaxDepth = 1024;
@@ -29,10 +30,6 @@ struct Level {
   DIR *dir;
   char name[NAME_MAX + 1];
 };
-
-bool IsDotOrDotDot(const char *name) {
-  return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
 
 // True when the directory open at `fd` is the process's root directory.
 bool IsRootDirectory(int fd) {
@@ -46,10 +43,10 @@ bool IsRootDirectory(int fd) {
 // exhausted (the old stack is then kept).
 Level *Grow(Level *levels, size_t used, size_t *capacity) {
   const size_t wanted = *capacity * 2 < kMaxDepth ? *capacity * 2 : kMaxDepth;
-  auto *grown = static_cast<Level *>(os().malloc(wanted * sizeof(Level)));
+  auto *grown = static_cast<Level *>(table().malloc(wanted * sizeof(Level)));
   if (grown == nullptr) return nullptr;
   memcpy(grown, levels, used * sizeof(Level));
-  os().free(levels);
+  table().free(levels);
   *capacity = wanted;
   return grown;
 }
@@ -58,11 +55,11 @@ Level *Grow(Level *levels, size_t used, size_t *capacity) {
 // itself stays.
 void EmptyDirectory(int top) {
   size_t capacity = 16;
-  auto *levels = static_cast<Level *>(os().malloc(capacity * sizeof(Level)));
+  auto *levels = static_cast<Level *>(table().malloc(capacity * sizeof(Level)));
   DIR *top_dir = levels != nullptr ? fdopendir(top) : nullptr;
   if (top_dir == nullptr) {
     close(top);
-    os().free(levels);
+    table().free(levels);
     return;
   }
   levels[0].dir = top_dir;
@@ -79,7 +76,7 @@ void EmptyDirectory(int top) {
       continue;
     }
     const char *name = entry->d_name;
-    if (IsDotOrDotDot(name)) continue;
+    if (base::IsDotName(name)) continue;
     bool is_dir = entry->d_type == DT_DIR;
     if (entry->d_type == DT_UNKNOWN) {
       struct stat st;
@@ -111,7 +108,7 @@ void EmptyDirectory(int top) {
     strcpy(levels[depth].name, name);
     ++depth;
   }
-  os().free(levels);
+  table().free(levels);
 }
 
 // Deletes what `path` names (a writable copy, changed here); 0 on success.
@@ -135,7 +132,7 @@ int DeleteTreeNarrow(char *path) {
   }
   int result = -1;
   struct stat st;
-  if (IsDotOrDotDot(leaf)) {
+  if (base::IsDotName(leaf)) {
     // "." and ".." are never deleted, as rm refuses them.
   } else if (fstatat(parent, leaf, &st, AT_SYMLINK_NOFOLLOW) != 0) {
     // nothing of that name
@@ -159,12 +156,12 @@ int DeleteTreeNarrow(char *path) {
 }  // namespace
 
 int DeleteTreeWide(const VYWChar *path) {
-  char *narrow = NarrowName(path);
+  char *narrow = Utf8Copy(path);
   if (narrow == nullptr) return -1;
   const int result = DeleteTreeNarrow(narrow);
-  os().free(narrow);
+  table().free(narrow);
   return result;
 }
 
-}  // namespace layer
+}  // namespace os
 }  // namespace vy

@@ -11,20 +11,16 @@
 #include <shellapi.h>
 #include <wchar.h>
 
-#include "fs/protected_path.h"
+#include "base/path_names.h"
 #include "os/os.h"
-#include "os/layer.h"
+#include "os/services.h"
 
 namespace vy {
-namespace layer {
+namespace os {
 namespace {
 
 // pTo and lpszProgressTitle of the shell's record: an empty list of names.
 const wchar_t kEmptyList[2] = {0, 0};
-
-bool IsDotOrDotDot(const wchar_t *name) {
-  return name[0] == L'.' && (name[1] == 0 || (name[1] == L'.' && name[2] == 0));
-}
 
 // Removes a reparse point itself (its target stays); true on success.
 bool RemoveLink(const wchar_t *path, DWORD attributes) {
@@ -45,7 +41,7 @@ Pending *NewPending(const wchar_t *dir, const wchar_t *name) {
   const size_t dir_length = wcslen(dir);
   const size_t name_length = name != nullptr ? wcslen(name) : 0;
   const size_t units = dir_length + 1 + name_length + 1;
-  auto *node = static_cast<Pending *>(os().malloc(sizeof(Pending) + units * sizeof(wchar_t)));
+  auto *node = static_cast<Pending *>(table().malloc(sizeof(Pending) + units * sizeof(wchar_t)));
   if (node == nullptr) return nullptr;
   node->next = nullptr;
   wmemcpy(node->path, dir, dir_length);
@@ -71,20 +67,20 @@ bool RemoveLinksBelow(const wchar_t *root) {
     Pending *pattern = NewPending(dir->path, L"*");
     if (pattern == nullptr) {
       complete = false;
-      os().free(dir);
+      table().free(dir);
       continue;
     }
     WIN32_FIND_DATAW entry;
     HANDLE find =
         FindFirstFileExW(pattern->path, FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
-    os().free(pattern);
+    table().free(pattern);
     if (find == INVALID_HANDLE_VALUE) {
       // An empty or unreadable folder: the shell cannot list it either.
-      os().free(dir);
+      table().free(dir);
       continue;
     }
     do {
-      if (IsDotOrDotDot(entry.cFileName)) continue;
+      if (base::IsDotName(entry.cFileName)) continue;
       const DWORD attributes = entry.dwFileAttributes;
       const bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
       if (!link && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
@@ -95,14 +91,14 @@ bool RemoveLinksBelow(const wchar_t *root) {
       }
       if (link) {
         if (!RemoveLink(child->path, attributes)) complete = false;
-        os().free(child);
+        table().free(child);
       } else {
         child->next = pending;
         pending = child;
       }
     } while (FindNextFileW(find, &entry));
     FindClose(find);
-    os().free(dir);
+    table().free(dir);
   }
   return complete;
 }
@@ -114,15 +110,15 @@ wchar_t *FullNameList(const wchar_t *path) {
   const DWORD needed = GetFullPathNameW(path, 0, nullptr, nullptr);
   if (needed == 0) return nullptr;
   auto *full =
-      static_cast<wchar_t *>(os().malloc((static_cast<size_t>(needed) + 1) * sizeof(wchar_t)));
+      static_cast<wchar_t *>(table().malloc((static_cast<size_t>(needed) + 1) * sizeof(wchar_t)));
   if (full == nullptr) return nullptr;
   const DWORD length = GetFullPathNameW(path, needed, full, nullptr);
   if (length == 0 || length >= needed) {
-    os().free(full);
+    table().free(full);
     return nullptr;
   }
-  if (IsRootPath(full, PathStyle::kWindows)) {  // a drive or share root: refused
-    os().free(full);
+  if (base::IsRootPath(full, base::PathStyle::kWindows)) {  // a drive or share root: refused
+    table().free(full);
     return nullptr;
   }
   DWORD end = length;
@@ -161,9 +157,9 @@ int DeleteTreeWide(const VYWChar *path) {
     operation.lpszProgressTitle = kEmptyList;
     result = SHFileOperationW(&operation) == 0 ? 0 : -1;
   }
-  os().free(full);
+  table().free(full);
   return result;
 }
 
-}  // namespace layer
+}  // namespace os
 }  // namespace vy

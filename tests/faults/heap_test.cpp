@@ -16,8 +16,8 @@
 
 namespace {
 
-using vyharden::ExhaustEveryRequest;
-using vyharden::FaultHeap;
+using vytest::ExhaustEveryRequest;
+using vytest::FaultHeap;
 using vytest::FromU16;
 using vytest::U16;
 
