@@ -14,6 +14,9 @@
 // VYGetFileSize and VYGetFileSize2 its length (0 for anything but a file); a file that
 // VYCreateFixSizeFile made holds exactly count bytes 0x01; VYDeleteDir leaves nothing of that
 // name, and everything outside the name (a file beside the sandbox, the link's target) stays.
+// A name or mode that is not well-formed UTF-8 names nothing: the file that its converted form
+// names (the one the platform would be handed) is made beforehand as a canary, every query
+// gives 0, VYfopen null, and the canary is neither reported, changed nor deleted.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -45,7 +48,13 @@ std::string Converted(const std::string &name) {
   return text;
 }
 
-void CheckQueries(const std::string &path, const fs::path &real, const char *after) {
+void CheckQueries(const std::string &path, const fs::path &real, bool named, const char *after) {
+  if (!named) {
+    FUZZ_CHECK(VYIsFileOrDirExists(path.c_str()) == 0 && VYIsFileExists(path.c_str()) == 0 &&
+                   VYGetFileSize(path.c_str()) == 0 && VYGetFileSize2(path.c_str()) == 0,
+               "a query answered for an ill-formed name after %s", after);
+    return;
+  }
   std::error_code error;
   const fs::file_status status = fs::symlink_status(real, error);
   const bool exists = fs::exists(status);
@@ -132,6 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   last = last.substr(last.find_last_of('/') == std::string::npos ? 0 : last.find_last_of('/') + 1);
   const bool protected_name = last == ".";
   const std::string &mode = in[1];
+  const bool named = vytest::IsWellFormedUtf8(name);
 
   const fs::path box = g_root / "box";
   fs::remove_all(box);
@@ -139,27 +149,45 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::string path = box.u8string() + "/" + name;
   // Joined as texts: fs::path's "/" would start again at a name that begins with a slash.
   const fs::path real = fs::u8path(box.u8string() + "/" + Converted(name));
-  CheckQueries(path, real, "nothing");
+  std::error_code error;
+  const char kCanary[] = "canary";
+  // The canary is still there, as it was made: a file with kCanary, or a folder for a name that
+  // ends in a separator.
+  const auto canary_intact = [&] {
+    if (fs::is_directory(real, error)) return true;
+    std::ifstream canary(real, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(canary)),
+                            std::istreambuf_iterator<char>());
+    return bytes == kCanary;
+  };
+  bool canary = false;
+  if (!named) {
+    fs::create_directories(real.parent_path(), error);
+    std::ofstream(real, std::ios::binary) << kCanary;
+    if (!fs::is_regular_file(real, error)) fs::create_directories(real, error);
+    canary = fs::exists(real, error) && canary_intact();
+  }
+  CheckQueries(path, real, named, "nothing");
 
   if (ops & 1) {
     VYCreateFixSizeFile(path.c_str(), count);
     const fs::path narrow = path;  // this one path is not converted: the narrow encoding
-    std::error_code error;
     if (fs::is_regular_file(narrow, error)) {
       std::ifstream in_file(narrow, std::ios::binary);
       const std::string bytes((std::istreambuf_iterator<char>(in_file)),
                               std::istreambuf_iterator<char>());
       FUZZ_CHECK(bytes == std::string(count, '\x01'), "VYCreateFixSizeFile made %zu bytes",
                  bytes.size());
+      // Its narrow name may be read in a code page that turns it into the converted name.
+      if (canary && fs::equivalent(narrow, real, error)) canary = false;
     }
-    CheckQueries(path, real, "VYCreateFixSizeFile");
+    CheckQueries(path, real, named, "VYCreateFixSizeFile");
   }
   if (ops & 2) {
     VYMkdir(path.c_str());
-    CheckQueries(path, real, "VYMkdir");
+    CheckQueries(path, real, named, "VYMkdir");
   }
-  std::error_code error;
-  if ((ops & 4) && fs::is_directory(real, error)) {
+  if ((ops & 4) && named && fs::is_directory(real, error)) {
     fs::create_directories(real / "sub" / "deeper", error);
     std::ofstream(real / "sub" / "file") << "data";
 #if !defined(_WIN32)
@@ -167,21 +195,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 #endif
   }
   if (ops & 8) {
+    const bool existed = fs::exists(fs::symlink_status(real, error));
     FILE *file = VYfopen(path.c_str(), mode.c_str());
     if (file != nullptr) fclose(file);
-    CheckQueries(path, real, "VYfopen");
+    if (!named || !vytest::IsWellFormedUtf8(mode)) {
+      FUZZ_CHECK(file == nullptr, "VYfopen opened an ill-formed name or mode");
+      FUZZ_CHECK(fs::exists(fs::symlink_status(real, error)) == existed,
+                 "VYfopen with an ill-formed name or mode made a file");
+    }
+    CheckQueries(path, real, named, "VYfopen");
   }
   if (ops & 16) {
     const bool existed = fs::exists(fs::symlink_status(real, error));
     FUZZ_CHECK(VYDeleteDir(path.c_str()) == 0, "VYDeleteDir did not give 0");
-    if (protected_name) {
+    if (!named || protected_name) {
       FUZZ_CHECK(fs::exists(fs::symlink_status(real, error)) == existed,
-                 "VYDeleteDir deleted a name ending in \".\"");
+                 "VYDeleteDir deleted an ill-formed name or one ending in \".\"");
     } else {
       FUZZ_CHECK(!fs::exists(fs::symlink_status(real, error)), "VYDeleteDir left the name");
     }
-    CheckQueries(path, real, "VYDeleteDir");
+    CheckQueries(path, real, named, "VYDeleteDir");
   }
+  if (canary) FUZZ_CHECK(canary_intact(), "the file of the converted name was changed");
   FUZZ_CHECK(fs::is_directory(box, error) && fs::exists(g_root / "keep", error) &&
                  fs::exists(g_root / "outside" / "keep", error),
              "something outside the name was touched");

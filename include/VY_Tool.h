@@ -63,13 +63,14 @@ typedef uint16_t VYWChar;
 /*
  * VYFileStream: an ordered list of files read as one continuous, read-only byte stream.
  * Each file is a segment. A host may read every field; only the stream functions write them.
- * Positions and sizes are 64-bit. While the files keep the sizes measured at open:
+ * Positions and sizes are 64-bit. Each size is measured at open and lowered to what the file
+ * delivered once a read finds its end early or a read error (totalSize follows). Always:
  *   position == sum(segmentSizes[0 .. segmentIndex-1]) + segmentOffset, and
  *   0 <= segmentOffset <= segmentSizes[segmentIndex].
  */
 typedef struct VYFileStream {
   FILE **segmentFiles;         /* the open file of each segment, in list order */
-  int64_t *segmentSizes;       /* each segment's size, measured at open */
+  int64_t *segmentSizes;       /* each segment's size (see above) */
   int32_t segmentCount;        /* number of segments */
   int64_t totalSize;           /* sum of all segment sizes */
   int64_t position;            /* absolute position from the start of the first segment */
@@ -137,9 +138,10 @@ VY_API int32_t VY_CALL VYFileStreamEOF(const VYFileStream *stream);
 VY_API void VY_CALL VYFileStreamRewind(VYFileStream *stream);
 
 /* Copies up to size * count bytes (a 32-bit product, wrapping) into dest and returns the
- * number of BYTES copied, crossing segment boundaries. Fewer when the stream ends first, or
- * when a file now holds fewer bytes than it had at open: the read then stops there and the
- * stream stands after the last byte delivered. 0 at the end of the stream.
+ * number of BYTES copied, crossing segment boundaries; fewer only when the stream ends first,
+ * 0 at its end. A file that ends before its recorded size (it shrank since open, or a Windows
+ * text-mode read turned CR LF into LF or stopped at 0x1A) gets the size it delivered, and the
+ * read goes on with the next file; a read error ends the stream there (every later size 0).
  *   uint8_t buf[100];  uint32_t got = VYFileStreamRead(buf, 1, sizeof buf, s); */
 VY_API uint32_t VY_CALL VYFileStreamRead(void *dest, uint32_t size, uint32_t count,
                                          VYFileStream *stream);
@@ -169,6 +171,8 @@ VY_API uint32_t VY_CALL VYFileStreamLockRead(void *dest, uint32_t size, uint32_t
 VY_API int32_t VY_CALL VYFileStreamLockSeek(VYFileStream *stream, int64_t offset, int32_t origin);
 
 /* ---- File system (UTF-8 paths) ---------------------------------------------------------- */
+/* A path or mode that is not well-formed UTF-8 is refused: nothing is opened, made or deleted,
+ * and the queries give 0. A FIFO is no file: only VYfopen waits for its other end. */
 
 /* The length of a file in bytes; 0 when it cannot be opened for reading (or is empty). */
 VY_API int64_t VY_CALL VYGetFileSize(const char *path);

@@ -11,7 +11,9 @@ namespace base {
 
 // How names are read. kPosix: '/' separates, "/" is the one root. kWindows: '/' and '\'
 // separate; roots are a drive ("C:\", "C:/"), the current drive ("\"), a share
-// ("\\server\share") and their "\\?\" and "\\.\" forms.
+// ("\\server\share"), their "\\?\" and "\\.\" forms, and the first component of another
+// device name ("\\?\Volume{...}\"). A component of only dots and spaces counts as "." (Windows
+// drops trailing dots and spaces), except ".." itself.
 enum class PathStyle { kPosix, kWindows };
 
 #if defined(_WIN32)
@@ -29,8 +31,8 @@ bool IsDotName(const VYWChar *name);
 // A null or empty name is not a root.
 bool IsRootPath(const VYWChar *path, PathStyle style);
 
-// IsRootPath, or a last component (trailing separators aside) of "." or "..": the names a
-// recursive delete refuses, as rm does.
+// IsRootPath, or a last component (trailing separators aside) of "." or ".." (kWindows: also
+// one of only dots and spaces, as ". " or ".. "): the names a recursive delete refuses.
 bool IsProtectedPath(const VYWChar *path, PathStyle style);
 
 }  // namespace base

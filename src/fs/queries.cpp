@@ -1,5 +1,6 @@
 // VYGetFileSize, VYGetFileSize2, VYIsFileOrDirExists and VYIsFileExists: questions about one
-// name, answered by opening the file as VYfopen does (UTF-16 name and mode) or by probing it.
+// name, answered by opening the file (UTF-16 name and mode) or by probing it. Unlike VYfopen,
+// the open never waits: a FIFO counts as no file.
 #include <stdio.h>
 
 #include "VY_Tool.h"
@@ -9,10 +10,8 @@
 
 extern "C" {
 
-// The size and the test for a file open the name through VYfopen, so that they see the file
-// exactly as a host's VYfopen would.
 VY_API int64_t VY_CALL VYGetFileSize(const char *path) {
-  FILE *file = VYfopen(path, "rb");
+  FILE *file = vy::fs::OpenUtf16(vy::os::table().wfopen_file, path, "rb");
   if (file == nullptr) return 0;
   const vy::os::Table &os = vy::os::table();
   os.seek64(file, 0, SEEK_END);
@@ -33,7 +32,7 @@ VY_API int32_t VY_CALL VYIsFileOrDirExists(const char *path) {
 }
 
 VY_API int32_t VY_CALL VYIsFileExists(const char *path) {
-  FILE *file = VYfopen(path, "r");
+  FILE *file = vy::fs::OpenUtf16(vy::os::table().wfopen_file, path, "r");
   if (file == nullptr) return 0;
   vy::os::table().fclose(file);
   return 1;

@@ -37,8 +37,9 @@ struct Table {
   int (*utf16_to_utf8)(const VYWChar *src, char *dst, int capacity);
 
   // ---- Narrow-path stdio (the stream's segments). fopen refuses directories, as the Windows
-  // runtime does. seek64 returns 0 on success (origins SEEK_SET, SEEK_CUR, SEEK_END); tell64
-  // returns -1 on failure.
+  // runtime does, and never waits: a FIFO is refused too. seek64 returns 0 on success (origins
+  // SEEK_SET, SEEK_CUR, SEEK_END); tell64 returns -1 on failure. ferror tells a read error
+  // from the end of the file after a short fread; rewind clears both.
   FILE *(*fopen)(const char *path, const char *mode);
   int (*fclose)(FILE *file);
   size_t (*fread)(void *dest, size_t size, size_t count, FILE *file);
@@ -46,13 +47,18 @@ struct Table {
   int (*seek64)(FILE *file, int64_t offset, int origin);
   int64_t (*tell64)(FILE *file);
   void (*rewind)(FILE *file);
+  int (*ferror)(FILE *file);
 
   // ---- Narrow path, binary output, create or truncate, other processes may share the file.
+  // Never waits, and refuses a FIFO without writing to it.
   FILE *(*fopen_shared_write)(const char *path);
 
   // ---- UTF-16 paths (the file-system helpers).
   // wfopen: a runtime stream, or null (a directory never opens for reading).
   FILE *(*wfopen)(const VYWChar *path, const VYWChar *mode);
+  // wfopen_file: as wfopen, for the questions about a file: never waits, and a FIFO is no
+  // file (refused like a directory). VYfopen keeps wfopen, whose FIFO open waits for a peer.
+  FILE *(*wfopen_file)(const VYWChar *path, const VYWChar *mode);
   // waccess: 0 when a file or directory of that name exists.
   int (*waccess)(const VYWChar *path);
   // wmkdir: creates the one directory; 0 on success.

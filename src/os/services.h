@@ -23,6 +23,7 @@ int Seek64(FILE *file, int64_t offset, int origin);
 int64_t Tell64(FILE *file);
 FILE *OpenSharedWrite(const char *path);
 FILE *OpenWide(const VYWChar *path, const VYWChar *mode);
+FILE *OpenWideFile(const VYWChar *path, const VYWChar *mode);
 int AccessWide(const VYWChar *path);
 int MkdirWide(const VYWChar *path);
 

@@ -19,6 +19,8 @@ namespace {
 
 void RewindFile(FILE *file) { rewind(file); }
 
+int ErrorOf(FILE *file) { return ferror(file); }
+
 constinit Table g_table = {
     .malloc = malloc,
     .calloc = calloc,
@@ -37,8 +39,10 @@ constinit Table g_table = {
     .seek64 = Seek64,
     .tell64 = Tell64,
     .rewind = RewindFile,
+    .ferror = ErrorOf,
     .fopen_shared_write = OpenSharedWrite,
     .wfopen = OpenWide,
+    .wfopen_file = OpenWideFile,
     .waccess = AccessWide,
     .wmkdir = MkdirWide,
     .delete_tree = DeleteTreeWide,

@@ -26,12 +26,12 @@ if [ "$actual" != "$expected" ]; then
 fi
 
 # Imports: these system DLLs only; the compiler's runtimes are linked in.
-allowed='^(kernel32|msvcrt|shell32)\.dll$'
+allowed='^(kernel32|msvcrt)\.dll$'
 imports=$(sed -n 's/^[[:space:]]*DLL Name:[[:space:]]*//p' <<<"$dump")
 [ -n "$imports" ] || fail "no imported DLLs found"
 for name in $imports; do
   lower=$(tr 'A-Z' 'a-z' <<<"$name")
-  grep -Eq "$allowed" <<<"$lower" || fail "imports $name, which is not one of KERNEL32, msvcrt, SHELL32"
+  grep -Eq "$allowed" <<<"$lower" || fail "imports $name, which is not one of KERNEL32, msvcrt"
 done
 # The names imported from one DLL, one a line.
 imported_from() {

@@ -78,6 +78,11 @@ TEST(PathNames, WindowsNames) {
       {u"\\\\?\\C:\\", true, true},
       {u"\\\\.\\C:\\", true, true},
       {u"\\\\?\\UNC\\server\\share\\", true, true},
+      {u"\\\\.\\UNC\\server\\share\\", true, true},
+      {u"\\\\?\\unc\\server\\share\\", true, true},
+      {u"\\\\?\\Volume{0b1e2c3d-0000-0000-0000-000000000051}\\", true, true},
+      {u"\\\\?\\Volume{0b1e2c3d-0000-0000-0000-000000000051}\\dir", false, false},
+      {u"C:\\. ", true, true},
       {u"C:", false, true},  // the current folder of drive C
       {u"C:..", false, true},
       {u"C:\\dir", false, false},
@@ -86,6 +91,10 @@ TEST(PathNames, WindowsNames) {
       {u"\\\\server\\share\\dir", false, false},
       {u"\\\\?\\C:\\dir", false, false},
       {u"dir\\.", false, true},
+      {u"dir\\. ", false, true},
+      {u"dir\\.. ", false, true},
+      {u"dir\\...\\", false, true},
+      {u"dir\\a. b", false, false},
       {u"dir", false, false},
   };
   for (const NameCase &c : cases) {

@@ -1,15 +1,82 @@
-// Inside the library (native only): how the fixed-size writer drives its stream when writes
-// fail or memory runs out.
+// Inside the library (native only): the modes of the open that never waits, and how the
+// fixed-size writer drives its stream when writes fail or memory runs out.
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <ostream>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "VY_Tool.h"
+#include "os/os.h"
 #include "support/os_override.h"
+#include "support/test_support.h"
 
 namespace {
+
+// ---- The open that never waits (the stream's segments, the queries, the fixed-size file)
+// keeps the runtime's modes: the same steps on two copies of a file, one opened by the table's
+// open and one by fopen, leave the same bytes and read the same bytes.
+
+struct Outcome {
+  bool opened = false;
+  std::string read;
+  std::string after;
+  bool operator==(const Outcome &o) const {
+    return opened == o.opened && read == o.read && after == o.after;
+  }
+};
+
+std::ostream &operator<<(std::ostream &out, const Outcome &o) {
+  return out << (o.opened ? "opened" : "refused") << ", read \"" << o.read << "\", then \""
+             << o.after << "\"";
+}
+
+Outcome Steps(FILE *(*open)(const char *, const char *), const std::string &path, bool exists,
+              const char *mode) {
+  if (exists) {
+    EXPECT_TRUE(vytest::WriteFile(path, "abcdef"));
+  }
+  Outcome outcome;
+  FILE *file = open(path.c_str(), mode);
+  outcome.opened = file != nullptr;
+  if (file != nullptr) {
+    fwrite("XY", 1, 2, file);  // fails on a read-only stream
+    fflush(file);
+    fseek(file, 0, SEEK_SET);
+    char buffer[16];
+    outcome.read.assign(buffer, fread(buffer, 1, sizeof buffer, file));
+    fclose(file);
+  }
+  bool ok = false;
+  outcome.after = vytest::ReadFile(path, &ok);
+  if (!ok) outcome.after = "(no file)";
+  return outcome;
+}
+
+TEST(NoWaitOpen, ModesActAsTheRuntimesFopen) {
+  vytest::TempDir dir;
+  for (const char *mode :
+       {"r",  "rb",  "rt", "r+",  "rb+", "r+b", "w",  "wb", "w+", "wb+", "a", "ab",
+        "a+", "ab+", "wx", "w+x", "re",  "we",  "rm", "",   "z",  "+r",  "br"}) {
+    for (const bool exists : {true, false}) {
+      SCOPED_TRACE(std::string("mode \"") + mode + (exists ? "\", existing file" : "\", missing"));
+      const Outcome ours = Steps(vy::os::table().fopen, dir.Join("ours"), exists, mode);
+      const Outcome theirs = Steps(fopen, dir.Join("theirs"), exists, mode);
+      EXPECT_EQ(theirs, ours);
+      remove(dir.Join("ours").c_str());
+      remove(dir.Join("theirs").c_str());
+    }
+  }
+  const Outcome shared =
+      Steps([](const char *path, const char *) { return vy::os::table().fopen_shared_write(path); },
+            dir.Join("shared"), true, "wb");
+  EXPECT_EQ(Steps(fopen, dir.Join("theirs"), true, "wb"), shared);
+}
+
+// ---- The fixed-size writer against a scripted stream.
 
 struct Script {
   size_t fail_at = SIZE_MAX;  // the write (from 0) that fails, writing nothing

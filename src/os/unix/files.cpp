@@ -1,6 +1,7 @@
-// Files on Linux: narrow and UTF-16 names, 64-bit positions, and the Windows rule that a
-// directory never opens as a file.
+// Files on Linux: narrow and UTF-16 names, 64-bit positions, the Windows rule that a
+// directory never opens as a file, and opens that never wait on a FIFO.
 #include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -13,20 +14,10 @@
 
 namespace vy {
 namespace os {
+namespace {
 
-char *Utf8Copy(const VYWChar *name) {
-  const int size = base::Utf16ToUtf8(name, nullptr, 0);
-  if (size <= 0) return nullptr;
-  char *narrow = static_cast<char *>(table().malloc(static_cast<size_t>(size)));
-  if (narrow == nullptr) return nullptr;
-  if (base::Utf16ToUtf8(name, narrow, size) != size) {
-    table().free(narrow);
-    return nullptr;
-  }
-  return narrow;
-}
-
-FILE *OpenNarrow(const char *path, const char *mode) {
+// The runtime's own open, which waits on a FIFO until its other end is opened.
+FILE *OpenWaiting(const char *path, const char *mode) {
   if (path == nullptr || mode == nullptr) {
     errno = EINVAL;
     return nullptr;
@@ -42,22 +33,111 @@ FILE *OpenNarrow(const char *path, const char *mode) {
   return file;
 }
 
+// The open(2) flags of an fopen mode, read as the C runtime reads it: 'r', 'w' or 'a', then
+// up to six more characters, of which '+' asks for both directions, 'x' for a new file and
+// 'e' for close-on-exec; the others are ignored here. False for a mode fopen refuses.
+bool OpenFlags(const char *mode, int *flags) {
+  int access = O_RDONLY;
+  int extra = 0;
+  switch (mode[0]) {
+    case 'r':
+      break;
+    case 'w':
+      access = O_WRONLY;
+      extra = O_CREAT | O_TRUNC;
+      break;
+    case 'a':
+      access = O_WRONLY;
+      extra = O_CREAT | O_APPEND;
+      break;
+    default:
+      return false;
+  }
+  for (int i = 1; i < 7 && mode[i] != '\0'; ++i) {
+    if (mode[i] == '+') access = O_RDWR;
+    if (mode[i] == 'x') extra |= O_EXCL;
+    if (mode[i] == 'e') extra |= O_CLOEXEC;
+  }
+  *flags = access | extra;
+  return true;
+}
+
+// The runtime's open without its wait: a FIFO's open waits for the other end (or, for
+// writing with O_NONBLOCK, fails at once), so the name is opened non-blocking, and only then
+// checked to be something that reads as a file. A directory, a FIFO and a socket are
+// refused, before anything is read or written; a FIFO ignores O_TRUNC. Regular files and
+// devices keep the runtime's modes, and blocking reads and writes once open.
+FILE *OpenNoWait(const char *path, const char *mode) {
+  int flags = 0;
+  if (path == nullptr || mode == nullptr || !OpenFlags(mode, &flags)) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  const int fd = open(path, flags | O_NONBLOCK, 0666);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  int error = 0;
+  if (fstat(fd, &st) != 0) {
+    error = errno;
+  } else if (S_ISDIR(st.st_mode)) {
+    error = EISDIR;
+  } else if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
+    error = ENXIO;
+  } else {
+    const int status = fcntl(fd, F_GETFL);
+    if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) error = errno;
+  }
+  FILE *file = error == 0 ? fdopen(fd, mode) : nullptr;
+  if (file == nullptr) {
+    if (error == 0) error = errno;
+    close(fd);
+    errno = error;
+  }
+  return file;
+}
+
+// Opens the UTF-8 forms of a UTF-16 name and mode with `open`.
+FILE *OpenWideWith(FILE *(*open)(const char *, const char *), const VYWChar *path,
+                   const VYWChar *mode) {
+  char *narrow_path = Utf8Copy(path);
+  char *narrow_mode = Utf8Copy(mode);
+  FILE *file = nullptr;
+  if (narrow_path != nullptr && narrow_mode != nullptr) file = open(narrow_path, narrow_mode);
+  table().free(narrow_path);
+  table().free(narrow_mode);
+  return file;
+}
+
+}  // namespace
+
+char *Utf8Copy(const VYWChar *name) {
+  const int size = base::Utf16ToUtf8(name, nullptr, 0);
+  if (size <= 0) return nullptr;
+  char *narrow = static_cast<char *>(table().malloc(static_cast<size_t>(size)));
+  if (narrow == nullptr) return nullptr;
+  if (base::Utf16ToUtf8(name, narrow, size) != size) {
+    table().free(narrow);
+    return nullptr;
+  }
+  return narrow;
+}
+
+FILE *OpenNarrow(const char *path, const char *mode) { return OpenNoWait(path, mode); }
+
 int Seek64(FILE *file, int64_t offset, int origin) {
   return fseeko(file, static_cast<off_t>(offset), origin) == 0 ? 0 : -1;
 }
 
 int64_t Tell64(FILE *file) { return static_cast<int64_t>(ftello(file)); }
 
-FILE *OpenSharedWrite(const char *path) { return OpenNarrow(path, "wb"); }
+FILE *OpenSharedWrite(const char *path) { return OpenNoWait(path, "wb"); }
 
 FILE *OpenWide(const VYWChar *path, const VYWChar *mode) {
-  char *narrow_path = Utf8Copy(path);
-  char *narrow_mode = Utf8Copy(mode);
-  FILE *file = nullptr;
-  if (narrow_path != nullptr && narrow_mode != nullptr) file = OpenNarrow(narrow_path, narrow_mode);
-  table().free(narrow_path);
-  table().free(narrow_mode);
-  return file;
+  return OpenWideWith(OpenWaiting, path, mode);
+}
+
+FILE *OpenWideFile(const VYWChar *path, const VYWChar *mode) {
+  return OpenWideWith(OpenNoWait, path, mode);
 }
 
 int AccessWide(const VYWChar *path) {

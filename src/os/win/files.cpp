@@ -31,6 +31,9 @@ FILE *OpenWide(const VYWChar *path, const VYWChar *mode) {
   return _wfopen(path, mode);
 }
 
+// No FIFO lives in a Windows file system, and no open of a file waits for a peer.
+FILE *OpenWideFile(const VYWChar *path, const VYWChar *mode) { return OpenWide(path, mode); }
+
 int AccessWide(const VYWChar *path) { return _waccess(path, 0) == 0 ? 0 : -1; }
 
 int MkdirWide(const VYWChar *path) { return _wmkdir(path) == 0 ? 0 : -1; }
