@@ -17,7 +17,7 @@
 // the start adds the locked position. After every step every field of the record matches the
 // model.
 //
-// With faults, the platform table's fread delivers fewer bytes than asked, and then either
+// With faults, the os table's fread delivers fewer bytes than asked, and then either
 // reports the end of the file or a read error, and its seek refuses a seek from the start or
 // the end, whenever the next bytes from the far end of the input say so. Each short fread is
 // logged with where its file stood. The model follows the stream's rule: the segment is as

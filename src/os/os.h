@@ -29,10 +29,8 @@ struct Table {
   void *(*calloc)(size_t count, size_t size);
   void (*free)(void *block);
 
-  // ---- UTF-8 <-> UTF-16. `src` is NUL-terminated and read up to and including its
-  // terminator. With `dst` null and `capacity` 0 the result is the size the conversion
-  // needs, terminator included; otherwise up to `capacity` units (bytes) are written and the
-  // count written is returned. Malformed input becomes U+FFFD; a null `src` needs 0.
+  // ---- UTF-8 <-> UTF-16, as base/utf.h describes them: the library's own codec on Linux, the
+  // system's conversion on Windows (which decides for itself what ill-formed input becomes).
   int (*utf8_to_utf16)(const char *src, VYWChar *dst, int capacity);
   int (*utf16_to_utf8)(const VYWChar *src, char *dst, int capacity);
 
@@ -78,7 +76,7 @@ struct Table {
   int (*printf)(const char *format, ...);
 };
 
-// The table in force.
+// What the library reads; only tests change it (os/test_hook.h).
 const Table &table();
 
 }  // namespace os

@@ -1,4 +1,4 @@
-// A failing heap for fault-injection suites: it takes the place of the platform table's
+// A failing heap for fault-injection suites: it takes the place of the os table's
 // malloc, calloc and free, counts every block handed out and given back, and can refuse the
 // N-th request of a call.
 #ifndef VY_TESTS_FAULTS_FAULT_HEAP_H
@@ -13,7 +13,7 @@ namespace vytest {
 
 class FaultHeap {
  public:
-  // Installs the counting heap in the platform table; the destructor puts the real one back.
+  // Installs the counting heap in the os table; the destructor puts the real one back.
   FaultHeap();
   ~FaultHeap();
   FaultHeap(const FaultHeap &) = delete;

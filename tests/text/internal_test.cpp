@@ -1,4 +1,4 @@
-// The text family through the library's platform table: the blocks it allocates, what it
+// The text family through the library's os table: the blocks it allocates, what it
 // does when an allocation fails, and the trace calls of the command-line split.
 #include <stdarg.h>
 #include <stdio.h>
