@@ -17,10 +17,6 @@ namespace vy {
 namespace os {
 namespace {
 
-void RewindFile(FILE *file) { rewind(file); }
-
-int ErrorOf(FILE *file) { return ferror(file); }
-
 constinit Table g_table = {
     .malloc = malloc,
     .calloc = calloc,
@@ -38,8 +34,8 @@ constinit Table g_table = {
     .fwrite = fwrite,
     .seek64 = Seek64,
     .tell64 = Tell64,
-    .rewind = RewindFile,
-    .ferror = ErrorOf,
+    .rewind = rewind,
+    .ferror = ferror,
     .fopen_shared_write = OpenSharedWrite,
     .wfopen = OpenWide,
     .wfopen_file = OpenWideFile,
