@@ -57,7 +57,7 @@ TEST(Codec, NullTextsAndImpossibleRooms) {
   EXPECT_EQ(0, vy::base::Utf8ToUtf16(nullptr, nullptr, 0));
   EXPECT_EQ(0, vy::base::Utf8ToUtf16(nullptr, units, 4));
   EXPECT_EQ(0, vy::base::Utf8ToUtf16("a", units, -1));
-  EXPECT_EQ(0, vy::base::Utf8ToUtf16("a", nullptr, 4));  // no room to write to
+  EXPECT_EQ(0, vy::base::Utf8ToUtf16("a", nullptr, 4));  // a capacity, but no buffer
   EXPECT_EQ(0, vy::base::Utf16ToUtf8(nullptr, nullptr, 0));
   EXPECT_EQ(0, vy::base::Utf16ToUtf8(nullptr, bytes, 4));
   EXPECT_EQ(0, vy::base::Utf16ToUtf8(a, bytes, -1));
