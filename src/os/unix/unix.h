@@ -7,7 +7,7 @@
 namespace vy {
 namespace os {
 
-// The UTF-8 form of a UTF-16 name, in a block of the table's heap; null on failure.
+// The UTF-8 copy of a UTF-16 name or open mode, in a block of the table's heap; null on failure.
 char *Utf8Copy(const VYWChar *name);
 
 }  // namespace os
