@@ -1,5 +1,5 @@
 /*
- * VY_Tool.h -- the whole public interface of the VY_Tool library, version 1.0.0.
+ * VY_Tool.h -- the whole public interface of the VY_Tool library.
  *
  * 42 plain C functions with unmangled names, the cdecl calling convention and one public
  * record (VYFileStream). The header compiles as C99 and as C++.
@@ -27,9 +27,20 @@
 #include <stdint.h>
 #include <stdio.h>
 
+/* The library's version. These three lines are its only source: the build reads them for the
+ * file names, the DLL's version resource, the packages and the CMake and pkg-config files. */
 #define VY_TOOL_VERSION_MAJOR 1
 #define VY_TOOL_VERSION_MINOR 0
 #define VY_TOOL_VERSION_PATCH 0
+/* The version as one number for #if (major * 10000 + minor * 100 + patch: 1.0.0 is 10000). */
+#define VY_TOOL_VERSION_NUMBER \
+  (VY_TOOL_VERSION_MAJOR * 10000 + VY_TOOL_VERSION_MINOR * 100 + VY_TOOL_VERSION_PATCH)
+/* The version as text, "1.0.0". */
+#define VY_TOOL_VERSION_STRING \
+  VY_TOOL_STRINGIFY(VY_TOOL_VERSION_MAJOR.VY_TOOL_VERSION_MINOR.VY_TOOL_VERSION_PATCH)
+/* Helpers of VY_TOOL_VERSION_STRING: the text of a macro's expansion. */
+#define VY_TOOL_STRINGIFY(x) VY_TOOL_STRINGIFY_(x)
+#define VY_TOOL_STRINGIFY_(x) #x
 
 #if defined(_WIN32)
 #define VY_CALL __cdecl
