@@ -73,7 +73,9 @@ typedef uint16_t VYWChar;
 
 /*
  * VYFileStream: an ordered list of files read as one continuous, read-only byte stream.
- * Each file is a segment. A host may read every field; only the stream functions write them.
+ * Each file is a segment. A host may read every field; only the stream functions write them
+ * and move the segment files (they remember where each file stands). After open and a rewind
+ * every file stands at 0; in binary mode the current segment's file stands at segmentOffset.
  * Positions and sizes are 64-bit. Each size is measured at open and lowered to what the file
  * delivered once a read finds its end early or a read error (totalSize follows). Always:
  *   position == sum(segmentSizes[0 .. segmentIndex-1]) + segmentOffset, and
