@@ -38,7 +38,7 @@ run_test() {
   # shellcheck disable=SC2086 # the command line is split as ctest splits it
   (cd build/debug && valgrind --error-exitcode=1 --leak-check=full \
      --show-leak-kinds=definite,indirect,possible --errors-for-leak-kinds=definite,indirect,possible \
-     --track-origins=yes --suppressions="$OLDPWD/scripts/suites/valgrind.supp" --quiet \
+     --track-origins=yes --suppressions="$OLDPWD/tests/valgrind.supp" --quiet \
      $command) >"$out/$name.log" 2>&1 || rc=$?
   echo "$rc" >"$out/$name.rc"
 }
