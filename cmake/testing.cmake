@@ -11,7 +11,8 @@ set(VY_TEST_TIMEOUT 60 CACHE STRING "Default time limit of a test, in seconds")
 set(VY_TIMEOUT_SCALE 1 CACHE STRING "Factor on every test's time limit")
 
 # The native builds run each GoogleTest case as a test of its own, so that ctest shows each
-# (and each skip); the Windows build runs each program once, as every start under Wine costs.
+# (and each skip); the Windows build runs each program once, as every start under Wine costs
+# (the debug build for Valgrind does the same).
 if(CMAKE_CROSSCOMPILING)
   set(VY_TEST_EACH_CASE_DEFAULT OFF)
 else()
