@@ -32,8 +32,8 @@ for member in VYDayOfWeek VY_SEEK_END readSlack; do
   grep -q "$member" "$work/VY_Tool.h" || { echo "FAILED: the copy lost $member"; status=1; }
 done
 if { cat "$doxyfile"
-     echo "INPUT = $work/VY_Tool.h $mainpage"
-     echo "OUTPUT_DIRECTORY = $work/refused"; } | "$doxygen" - >"$work/refused.log" 2>&1; then
+     echo "INPUT = \"$work/VY_Tool.h\" \"$mainpage\""
+     echo "OUTPUT_DIRECTORY = \"$work/refused\""; } | "$doxygen" - >"$work/refused.log" 2>&1; then
   echo "FAILED: doxygen accepted a header with undocumented members"
   status=1
 fi

@@ -1,6 +1,6 @@
 /**
  * \file
- * The whole public interface of the VY_Tool library, version 1.0.0.
+ * The whole public interface of the VY_Tool library.
  *
  * 42 plain C functions with unmangled names, the cdecl calling convention and one public
  * record (VYFileStream). The header compiles as C99 and as C++.
