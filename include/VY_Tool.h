@@ -374,7 +374,7 @@ VY_API char **VY_CALL VYSplit(const char *text, const char *delimiter, int32_t *
 /// arguments become 0 bytes, and pointers into `line` go to the slots from slots[first] on.
 /// An argument is stored only when a separator ends it: the text after the last separator is
 /// not stored, and a line without one stores nothing and stays as it was. A double quote at
-/// the start or right after a space opens an argument that keeps its spaces up to the next
+/// the start or right after a separator opens an argument that keeps its spaces up to the next
 /// double quote; a line that starts with a separator stores an empty first argument. Prints
 /// trace lines ("size N", then "111..." and "222..." with each stored argument) to the C
 /// runtime's standard output. Returns the number of slots written; `slots` needs room for one
