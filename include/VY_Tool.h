@@ -266,9 +266,10 @@ VY_API int64_t VY_CALL VYGetFileSize2(const char *path);
 /// Creates one directory; a missing parent is not made. Reports nothing.
 VY_API void VY_CALL VYMkdir(const char *path);
 
-/// Deletes a file, or a directory with everything below it, without asking. Symbolic links
-/// and junctions are removed as links, never followed. A file-system root (`/`, `C:\`) and a
-/// name ending in "." or ".." are refused. Always returns 0: ask VYIsFileOrDirExists after.
+/// Deletes a file, or a directory with everything below it, without asking; nothing outside
+/// the named tree changes. Symbolic links and junctions are removed as links, never followed.
+/// A file-system root (`/`, `C:\`) and a name ending in "." or ".." are refused. Always
+/// returns 0: ask VYIsFileOrDirExists after.
 ///
 ///     VYDeleteDir("out/cache");
 VY_API int32_t VY_CALL VYDeleteDir(const char *path);
