@@ -49,12 +49,30 @@
 #include <stdint.h>
 #include <stdio.h>
 
+/// \name Version
+/// The three numbers are the version's only source: the build reads them for the file names,
+/// the DLL's version resource, the packages and the CMake and pkg-config files.
+/// @{
+
 /// The major version: changes when an export or the record changes incompatibly.
 #define VY_TOOL_VERSION_MAJOR 1
 /// The minor version: changes when something is added compatibly.
 #define VY_TOOL_VERSION_MINOR 0
 /// The patch version: changes with fixes only.
 #define VY_TOOL_VERSION_PATCH 0
+/// The version as one number for `#if`: major * 10000 + minor * 100 + patch.
+///
+///     #if VY_TOOL_VERSION_NUMBER >= 10000  // 1.0.0 or later
+#define VY_TOOL_VERSION_NUMBER \
+  (VY_TOOL_VERSION_MAJOR * 10000 + VY_TOOL_VERSION_MINOR * 100 + VY_TOOL_VERSION_PATCH)
+/// The version as text: "1.0.0".
+#define VY_TOOL_VERSION_STRING \
+  VY_TOOL_STRINGIFY(VY_TOOL_VERSION_MAJOR.VY_TOOL_VERSION_MINOR.VY_TOOL_VERSION_PATCH)
+/// The text of a macro's expansion; a helper of VY_TOOL_VERSION_STRING.
+#define VY_TOOL_STRINGIFY(x) VY_TOOL_STRINGIFY_(x)
+/// The text of its argument, unexpanded; a helper of VY_TOOL_STRINGIFY.
+#define VY_TOOL_STRINGIFY_(x) #x
+/// @}
 
 /// \def VY_CALL
 /// The calling convention of every export: `__cdecl` on Windows, the platform's default
