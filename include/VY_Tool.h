@@ -128,7 +128,9 @@ typedef uint16_t VYWChar;
 /// An ordered list of files read as one continuous, read-only byte stream.
 ///
 /// Each file is a segment. A host may read every field between calls; only the stream
-/// functions write them. Positions and sizes are 64-bit. Each size is measured at open and
+/// functions write them and move the segment files (they remember where each file stands).
+/// After open and a rewind every file stands at 0; in binary mode the current segment's file
+/// stands at segmentOffset. Positions and sizes are 64-bit. Each size is measured at open and
 /// lowered to what the file delivered once a read finds its end early or a read error
 /// (totalSize follows). Always:
 ///
