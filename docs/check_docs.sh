@@ -8,7 +8,7 @@ set -uo pipefail
 doxygen=$1 doxyfile=$2 header=$3 mainpage=$4 work=$5
 if [ -z "$doxygen" ] || [ ! -x "$doxygen" ]; then
   echo "skipped: doxygen not found at configure time (Debian package doxygen)"
-  exit 77
+  exit 77  # ctest's skip code (VY_SKIP_EXIT)
 fi
 rm -rf "$work"
 mkdir -p "$work"
