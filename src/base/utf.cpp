@@ -1,9 +1,4 @@
-// UTF-8 <-> UTF-16 for the Linux build.
-//
-// UTF-8 to UTF-16 replaces every maximal ill-formed subpart by one U+FFFD, the Unicode
-// Standard's recommended practice (chapter 3, "U+FFFD Substitution of Maximal Subparts"):
-// overlong forms, encoded surrogates and values above U+10FFFF are ill-formed. UTF-16 to
-// UTF-8 turns every unpaired surrogate into U+FFFD.
+// The portable UTF-8 <-> UTF-16 conversion; the rules are in utf.h.
 //
 // Speed: the loops live in kernels (base/utf_kernels.h), the fastest set that the processor
 // runs: on x86 vector loops that measure a text in aligned chunks, searching the terminator and
@@ -14,11 +9,11 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "base/utf.h"
 #include "base/utf_kernels.h"
-#include "os/layer.h"
 
 namespace vy {
-namespace layer {
+namespace base {
 namespace {
 
 constexpr VYWChar kReplacement = 0xFFFD;
@@ -201,7 +196,7 @@ size_t EncodeUtf16(const VYWChar *s, size_t, unsigned char *d, size_t capacity) 
 
 int Utf8ToUtf16(const char *src, VYWChar *dst, int capacity) {
   if (src == nullptr || capacity < 0) return 0;
-  const base::UtfKernels &kernels = base::ActiveUtfKernels();
+  const UtfKernels &kernels = ActiveUtfKernels();
   const auto *s = reinterpret_cast<const unsigned char *>(src);
   if (dst == nullptr) {
     if (capacity != 0) return 0;
@@ -218,7 +213,7 @@ int Utf8ToUtf16(const char *src, VYWChar *dst, int capacity) {
 
 int Utf16ToUtf8(const VYWChar *src, char *dst, int capacity) {
   if (src == nullptr || capacity < 0) return 0;
-  const base::UtfKernels &kernels = base::ActiveUtfKernels();
+  const UtfKernels &kernels = ActiveUtfKernels();
   auto *d = reinterpret_cast<unsigned char *>(dst);
   if (dst == nullptr) {
     if (capacity != 0) return 0;
@@ -233,21 +228,17 @@ int Utf16ToUtf8(const VYWChar *src, char *dst, int capacity) {
   return static_cast<int>(bytes + 1);
 }
 
-}  // namespace layer
-
-namespace base {
-
-const UtfKernels kReferenceUtfKernels = {layer::MeasureUtf8, layer::DecodeUtf8, layer::MeasureUtf16,
-                                         layer::Utf16Length, layer::EncodeUtf16};
+const UtfKernels kReferenceUtfKernels = {MeasureUtf8, DecodeUtf8, MeasureUtf16, Utf16Length,
+                                         EncodeUtf16};
 
 size_t DecodeUtf8Reference(const unsigned char *s, size_t length, VYWChar *d, size_t capacity) {
-  return d == nullptr ? layer::DecodeUtf8Scalar<false>(s, length, nullptr, 0)
-                      : layer::DecodeUtf8Scalar<true>(s, length, d, capacity);
+  return d == nullptr ? DecodeUtf8Scalar<false>(s, length, nullptr, 0)
+                      : DecodeUtf8Scalar<true>(s, length, d, capacity);
 }
 
 size_t EncodeUtf8Reference(const VYWChar *s, unsigned char *d, size_t capacity) {
-  return d == nullptr ? layer::EncodeUtf8Scalar<false>(s, nullptr, 0)
-                      : layer::EncodeUtf8Scalar<true>(s, d, capacity);
+  return d == nullptr ? EncodeUtf8Scalar<false>(s, nullptr, 0)
+                      : EncodeUtf8Scalar<true>(s, d, capacity);
 }
 
 }  // namespace base

@@ -21,7 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "VY_Tool.h"
-#include "os/os.h"
+#include "base/utf.h"
 #include "support/utf_path.h"
 
 namespace {
@@ -77,7 +77,7 @@ Result<Unit> Convert(int (*convert)(const Src *, Unit *, int), const Src *src, i
 
 // Converts on the kernels under test and on the reference, and compares.
 void ExpectSameUtf16(const char *text, size_t bytes, int short_room = -1) {
-  const auto convert = vy::os().utf8_to_utf16;
+  const auto convert = vy::base::Utf8ToUtf16;
   const Result<VYWChar> expected =
       vytest::OnReference([&] { return Convert(convert, text, short_room); });
   const Result<VYWChar> actual = Convert(convert, text, short_room);
@@ -90,7 +90,7 @@ void ExpectSameUtf16(const char *text, size_t bytes, int short_room = -1) {
 }
 
 void ExpectSameUtf8(const VYWChar *units, size_t count, int short_room = -1) {
-  const auto convert = vy::os().utf16_to_utf8;
+  const auto convert = vy::base::Utf16ToUtf8;
   const Result<char> expected =
       vytest::OnReference([&] { return Convert(convert, units, short_room); });
   const Result<char> actual = Convert(convert, units, short_room);
