@@ -194,38 +194,48 @@ size_t EncodeUtf16(const VYWChar *s, size_t, unsigned char *d, size_t capacity) 
 
 }  // namespace
 
-int Utf8ToUtf16(const char *src, VYWChar *dst, int capacity) {
+int Utf8ToUtf16WithLength(const char *src, size_t *length, VYWChar *dst, int capacity) {
   if (src == nullptr || capacity < 0) return 0;
   const UtfKernels &kernels = ActiveUtfKernels();
   const auto *s = reinterpret_cast<const unsigned char *>(src);
   if (dst == nullptr) {
     if (capacity != 0) return 0;
-    size_t length;
-    const size_t units = kernels.utf8_measure(s, &length);
+    const size_t units = kernels.utf8_measure(s, length);
     return units < static_cast<size_t>(INT_MAX) ? static_cast<int>(units + 1) : 0;
   }
+  if (*length == kUnmeasured) *length = strlen(src);
   const size_t cap = static_cast<size_t>(capacity);
-  const size_t units = kernels.utf8_decode(s, strlen(src), dst, cap);
+  const size_t units = kernels.utf8_decode(s, *length, dst, cap);
   if (units == SIZE_MAX || units >= cap) return 0;
   dst[units] = 0;
   return static_cast<int>(units + 1);
 }
 
-int Utf16ToUtf8(const VYWChar *src, char *dst, int capacity) {
+int Utf16ToUtf8WithLength(const VYWChar *src, size_t *length, char *dst, int capacity) {
   if (src == nullptr || capacity < 0) return 0;
   const UtfKernels &kernels = ActiveUtfKernels();
   auto *d = reinterpret_cast<unsigned char *>(dst);
   if (dst == nullptr) {
     if (capacity != 0) return 0;
-    size_t length;
-    const size_t bytes = kernels.utf16_measure(src, &length);
+    const size_t bytes = kernels.utf16_measure(src, length);
     return bytes < static_cast<size_t>(INT_MAX) ? static_cast<int>(bytes + 1) : 0;
   }
+  if (*length == kUnmeasured) *length = kernels.utf16_length(src);
   const size_t cap = static_cast<size_t>(capacity);
-  const size_t bytes = kernels.utf16_encode(src, kernels.utf16_length(src), d, cap);
+  const size_t bytes = kernels.utf16_encode(src, *length, d, cap);
   if (bytes == SIZE_MAX || bytes >= cap) return 0;
   d[bytes] = 0;
   return static_cast<int>(bytes + 1);
+}
+
+int Utf8ToUtf16(const char *src, VYWChar *dst, int capacity) {
+  size_t length = kUnmeasured;
+  return Utf8ToUtf16WithLength(src, &length, dst, capacity);
+}
+
+int Utf16ToUtf8(const VYWChar *src, char *dst, int capacity) {
+  size_t length = kUnmeasured;
+  return Utf16ToUtf8WithLength(src, &length, dst, capacity);
 }
 
 const UtfKernels kReferenceUtfKernels = {MeasureUtf8, DecodeUtf8, MeasureUtf16, Utf16Length,

@@ -40,34 +40,41 @@ std::string Hex(const void *data, size_t size, size_t unit) {
   return out;
 }
 
-// What a converter made of a text: the size it asked for, what it returned for exactly that
-// room and for `short_room`, and the units or bytes written.
+// What a converter made of a text: the size and the length its size query gave, what it
+// returned for exactly that room given that length, and for `short_room` measuring the text
+// itself; the units or bytes written.
 template <typename Unit>
 struct Result {
   int size = 0;
+  size_t length = 0;
   int written = 0;
   std::vector<Unit> out;
   int short_written = 0;
   bool short_overrun = false;
   bool operator==(const Result &other) const {
-    return size == other.size && written == other.written && out == other.out &&
-           short_written == other.short_written && short_overrun == other.short_overrun;
+    return size == other.size && length == other.length && written == other.written &&
+           out == other.out && short_written == other.short_written &&
+           short_overrun == other.short_overrun;
   }
 };
 
 template <typename Src, typename Unit>
-Result<Unit> Convert(int (*convert)(const Src *, Unit *, int), const Src *src, int short_room) {
+Result<Unit> Convert(int (*convert)(const Src *, size_t *, Unit *, int), const Src *src,
+                     int short_room) {
   const Unit marker = static_cast<Unit>(0xA5A5);
   Result<Unit> r;
-  r.size = convert(src, nullptr, 0);
+  r.length = vy::base::kUnmeasured;
+  r.size = convert(src, &r.length, nullptr, 0);
   if (r.size > 0) {
     std::vector<Unit> buffer(static_cast<size_t>(r.size) + kGuard, marker);
-    r.written = convert(src, buffer.data(), r.size);
+    size_t length = r.length;
+    r.written = convert(src, &length, buffer.data(), r.size);
     r.out = buffer;
   }
   if (short_room >= 0) {
     std::vector<Unit> buffer(static_cast<size_t>(short_room) + kGuard, marker);
-    r.short_written = convert(src, buffer.data(), short_room);
+    size_t length = vy::base::kUnmeasured;
+    r.short_written = convert(src, &length, buffer.data(), short_room);
     for (size_t i = static_cast<size_t>(short_room); i < buffer.size(); ++i) {
       r.short_overrun = r.short_overrun || buffer[i] != marker;
     }
@@ -77,10 +84,11 @@ Result<Unit> Convert(int (*convert)(const Src *, Unit *, int), const Src *src, i
 
 // Converts on the kernels under test and on the reference, and compares.
 void ExpectSameUtf16(const char *text, size_t bytes, int short_room = -1) {
-  const auto convert = vy::base::Utf8ToUtf16;
+  const auto convert = vy::base::Utf8ToUtf16WithLength;
   const Result<VYWChar> expected =
       vytest::OnReference([&] { return Convert(convert, text, short_room); });
   const Result<VYWChar> actual = Convert(convert, text, short_room);
+  EXPECT_EQ(bytes, actual.length);
   EXPECT_TRUE(actual == expected) << Hex(text, bytes, 1) << "\n size " << actual.size
                                   << " (expected " << expected.size << "), written "
                                   << actual.written << " (" << expected.written << "), short room "
@@ -90,10 +98,11 @@ void ExpectSameUtf16(const char *text, size_t bytes, int short_room = -1) {
 }
 
 void ExpectSameUtf8(const VYWChar *units, size_t count, int short_room = -1) {
-  const auto convert = vy::base::Utf16ToUtf8;
+  const auto convert = vy::base::Utf16ToUtf8WithLength;
   const Result<char> expected =
       vytest::OnReference([&] { return Convert(convert, units, short_room); });
   const Result<char> actual = Convert(convert, units, short_room);
+  EXPECT_EQ(count, actual.length);
   EXPECT_TRUE(actual == expected) << Hex(units, 2 * count, 2) << "\n size " << actual.size
                                   << " (expected " << expected.size << "), written "
                                   << actual.written << " (" << expected.written << "), short room "
