@@ -15,3 +15,7 @@ for program in "${programs[@]}"; do
   vy_banner "$(basename "$program")"
   "$program" --benchmark_counters_tabular=true
 done
+# The Windows build's own benchmark, under Wine, where its toolchain is installed.
+if [ -z "$(vy_missing_for_suite windows)" ]; then
+  bash scripts/bench_windows.sh
+fi
