@@ -75,6 +75,7 @@ clean_clone() {
     step git -C "$clone" -c user.name=vy-test -c user.email=vy-test@localhost commit -q \
       -m "The checkout's edits"
   fi
+  # shellcheck disable=SC2034 # for the caller
   clone_rev=$(git -C "$clone" rev-parse HEAD)
   echo "== a clean clone of $source at ${rev:0:12}, with the checkout's edits of $changes files"
 }
