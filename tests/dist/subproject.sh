@@ -56,7 +56,8 @@ case $mode in
     linked=$(ninja -C "$build" -t targets all | sed -n 's/: [A-Z_]*LINKER__[A-Za-z0-9_]*$//p' |
       xargs -r -n1 basename | LC_ALL=C sort)
     echo "$linked"
-    same_listing "the linked files" "$linked" "$(printf '%s\n' libVY_Tool.so.1.0.0 parent_host)"
+    same_listing "the linked files" "$linked" \
+      "$(printf '%s\n' libVY_Tool.so.1.0.0 libvy_base.a parent_host)"
     [ "$(test_count "$build")" = 0 ] || { ctest --test-dir "$build" -N; fail "the parent got tests"; }
     step cmake --build "$build"
     "$build/parent_host"
