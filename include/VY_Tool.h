@@ -43,6 +43,7 @@
 #define VY_TOOL_STRINGIFY_(x) #x
 
 #if defined(_WIN32)
+/* cdecl on 32-bit Windows; x64 has one calling convention, and the keyword changes nothing. */
 #define VY_CALL __cdecl
 #if defined(VY_TOOL_BUILD)
 #define VY_API __declspec(dllexport)
@@ -80,19 +81,22 @@ typedef uint16_t VYWChar;
  * delivered once a read finds its end early or a read error (totalSize follows). Always:
  *   position == sum(segmentSizes[0 .. segmentIndex-1]) + segmentOffset, and
  *   0 <= segmentOffset <= segmentSizes[segmentIndex].
+ * The layout is the same under MSVC and mingw-w64 (64-bit fields on 8-byte boundaries): 80
+ * bytes on 32-bit Windows (x86), 88 on 64-bit Windows (x64) as on 64-bit Linux. Each field's
+ * offset is given as x86 | x64.
  */
 typedef struct VYFileStream {
-  FILE **segmentFiles;         /* the open file of each segment, in list order */
-  int64_t *segmentSizes;       /* each segment's size (see above) */
-  int32_t segmentCount;        /* number of segments */
-  int64_t totalSize;           /* sum of all segment sizes */
-  int64_t position;            /* absolute position from the start of the first segment */
-  int32_t segmentIndex;        /* current segment, from 0 */
-  int64_t segmentOffset;       /* offset inside the current segment */
-  int64_t lockedPosition;      /* locked start offset; 0 means none */
-  int32_t lockedSegmentIndex;  /* segmentIndex when the offset was locked */
-  int64_t lockedSegmentOffset; /* segmentOffset when the offset was locked */
-  uint32_t readSlack;          /* reserved; always 0 */
+  FILE **segmentFiles;         /*  0 |  0  the open file of each segment, in list order */
+  int64_t *segmentSizes;       /*  4 |  8  each segment's size (see above) */
+  int32_t segmentCount;        /*  8 | 16  number of segments */
+  int64_t totalSize;           /* 16 | 24  sum of all segment sizes */
+  int64_t position;            /* 24 | 32  absolute position from the start of the first segment */
+  int32_t segmentIndex;        /* 32 | 40  current segment, from 0 */
+  int64_t segmentOffset;       /* 40 | 48  offset inside the current segment */
+  int64_t lockedPosition;      /* 48 | 56  locked start offset; 0 means none */
+  int32_t lockedSegmentIndex;  /* 56 | 64  segmentIndex when the offset was locked */
+  int64_t lockedSegmentOffset; /* 64 | 72  segmentOffset when the offset was locked */
+  uint32_t readSlack;          /* 72 | 80  reserved; always 0 */
 } VYFileStream;
 
 #if !defined(VY_TOOL_NO_PROTOTYPES)
