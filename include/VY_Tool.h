@@ -118,14 +118,15 @@ VY_API char *VY_CALL VYGetToolCopyright(void);
 
 /* Converts UTF-8 to a new UTF-16 block of exactly length + 1 units (the last is 0) and writes
  * the number of units before the terminator to *length (always written). Null, and 0 in
- * *length, for a null or empty text. Malformed input never fails: each ill-formed sequence
- * becomes U+FFFD.
+ * *length, for a null or empty text and for one that the 32-bit counts cannot hold: more than
+ * 2^31 - 2 units (on Windows, 2^31 - 1 bytes or more). Malformed input never fails: each
+ * ill-formed sequence becomes U+FFFD.
  *   int32_t n;  VYWChar *w = VYUtf82Unicode("\xE2\x82\xAC", &n);  // w = {0x20AC, 0}, n = 1 */
 VY_API VYWChar *VY_CALL VYUtf82Unicode(const char *text, int32_t *length);
 
 /* Converts UTF-16 to a new UTF-8 block, which ends with one spare 0 byte behind the
- * terminator. A null text gives a one-byte block holding the empty text. An unpaired
- * surrogate becomes U+FFFD.
+ * terminator. A null text gives a one-byte block holding the empty text, and so does one whose
+ * UTF-8 form would be longer than 2^31 - 2 bytes. An unpaired surrogate becomes U+FFFD.
  *   const VYWChar e[] = {0xE9, 0};  char *s = VYUnicode2Utf8(e);  // "\xC3\xA9" */
 VY_API char *VY_CALL VYUnicode2Utf8(const VYWChar *text);
 
