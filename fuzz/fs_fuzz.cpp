@@ -1,7 +1,8 @@
 // The file-system helpers on arbitrary names and open modes, inside a sandbox folder of their
 // own. The input is a byte count, a byte of operations, then "name\0mode". The name is a
-// relative path below the sandbox: every ".." component becomes "x" (on Windows also every
-// component of dots and spaces, and device names; characters that Windows refuses become '_'),
+// relative path below the sandbox: every ".." component becomes "x" (on Windows trailing dots
+// and spaces go, a component left empty and a device name become "x", and characters that
+// Windows refuses become '_'),
 // and a name that would be the sandbox itself (only "." components and slashes) becomes "x",
 // so nothing outside the sandbox is ever named ("." components and repeated or trailing
 // slashes stay).
@@ -34,7 +35,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path g_root;  // <tmp>/vyfuzz-fs-<pid>: box/ (the sandbox), keep (a file), outside/keep
+fs::path g_root;  // <tmp>/vytest-fs-<pid>: box/ (the sandbox), keep (a file), outside/keep
 
 // The name as the wide-path functions hand it to the platform.
 std::string Converted(const std::string &name) {
@@ -87,7 +88,10 @@ std::string SandboxPart(std::string part) {
     const unsigned char u = static_cast<unsigned char>(c);
     if (u < 0x20 || strchr("<>:\"|?*\\", c) != nullptr) c = '_';
   }
-  if (part.find_first_not_of(". ") == std::string::npos || IsDeviceName(part)) return "x";
+  // Windows drops the trailing dots and spaces of a component ("a.." names "a"), so such a
+  // name would stand for another one.
+  while (!part.empty() && (part.back() == '.' || part.back() == ' ')) part.pop_back();
+  if (part.empty() || IsDeviceName(part)) return "x";
   // Wine's shell cannot delete a folder with content whose name begins with "..": it fails with
   // ERROR_DIR_NOT_EMPTY. Such names are left out there.
   if (part.compare(0, 2, "..") == 0) return "x" + part.substr(2);
@@ -133,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 2) return 0;
   const uint64_t count = data[0];
   const unsigned ops = data[1];
-  const auto in = vyfuzz::Texts(data + 2, size - 2, 2);
+  const auto in = vytest::Texts(data + 2, size - 2, 2);
   const std::string name = SandboxName(in[0].substr(0, 100));
   // A last component of "." names a folder by its parent's entry: never deleted.
   std::string last = name;
@@ -141,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   last = last.substr(last.find_last_of('/') == std::string::npos ? 0 : last.find_last_of('/') + 1);
   const bool protected_name = last == ".";
   const std::string &mode = in[1];
-  const bool named = vyfuzz::IsWellFormedUtf8(name);
+  const bool named = vytest::IsWellFormedUtf8(name);
 
   const fs::path box = g_root / "box";
   fs::remove_all(box);
@@ -198,7 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const bool existed = fs::exists(fs::symlink_status(real, error));
     FILE *file = VYfopen(path.c_str(), mode.c_str());
     if (file != nullptr) fclose(file);
-    if (!named || !vyfuzz::IsWellFormedUtf8(mode)) {
+    if (!named || !vytest::IsWellFormedUtf8(mode)) {
       FUZZ_CHECK(file == nullptr, "VYfopen opened an ill-formed name or mode");
       FUZZ_CHECK(fs::exists(fs::symlink_status(real, error)) == existed,
                  "VYfopen with an ill-formed name or mode made a file");

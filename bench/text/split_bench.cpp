@@ -116,7 +116,7 @@ int main(int argc, char **argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double library = reporter.Rate("BM_VYSplit"), baseline = reporter.Rate("BM_Baseline");
   if (library > 0 && baseline > 0) {
-    printf("VYSplit / baseline throughput: %.2f (goal: at least 0.80)\n", library / baseline);
+    printf("VYSplit / baseline throughput: %.2f\n", library / baseline);
   }
   benchmark::Shutdown();
   return 0;

@@ -99,7 +99,7 @@ VY_API void VY_CALL VYUniquePArray(void **array, int32_t count) {
   while ((uint64_t{1} << bits) < 2u * static_cast<uint64_t>(count)) ++bits;
   const uint64_t bytes = (uint64_t{1} << bits) * sizeof(uintptr_t);
   void *table = nullptr;
-  if (bytes <= SIZE_MAX) table = vy::AllocZeroed(static_cast<size_t>(bytes));
+  if (bytes <= SIZE_MAX) table = vy::common::AllocZeroed(static_cast<size_t>(bytes));
   if (table == nullptr) {
     vy::num::UniqueByScan(array, count);
     return;
@@ -108,7 +108,7 @@ VY_API void VY_CALL VYUniquePArray(void **array, int32_t count) {
   if (!vy::num::UniqueByHash(array, count, words, bits)) {
     vy::num::UniqueBySort(array, count, words);
   }
-  vy::Release(table);
+  vy::common::Release(table);
 }
 
 }  // extern "C"

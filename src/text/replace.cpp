@@ -28,8 +28,9 @@ VY_API void VY_CALL VYReplaceChar2(char *text, int32_t replacement, int32_t sear
   }
 }
 
+// VYReplaceChar2 on a copy: both replace the same bytes.
 VY_API char *VY_CALL VYReplaceChar(const char *text, int32_t replacement, int32_t searched) {
-  char *copy = vy::DupText(text != nullptr ? text : "");
+  char *copy = vy::common::DupText(text != nullptr ? text : "");
   if (copy == nullptr) return nullptr;
   VYReplaceChar2(copy, replacement, searched);
   return copy;

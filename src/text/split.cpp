@@ -94,16 +94,16 @@ VY_API char **VY_CALL VYSplit(const char *text, const char *delimiter, int32_t *
     return NoPieces(count);
   }
 
-  char **array = static_cast<char **>(vy::AllocZeroed(total * sizeof(char *)));
+  char **array = static_cast<char **>(vy::common::AllocZeroed(total * sizeof(char *)));
   if (array == nullptr) return NoPieces(count);
   Pieces walk(text, size, delimiter, delimiter_length);
   const char *begin;
   size_t length;
   for (size_t i = 0; i < total && walk.Next(&begin, &length); ++i) {
-    char *piece = static_cast<char *>(vy::AllocZeroed(length + 1));
+    char *piece = static_cast<char *>(vy::common::AllocZeroed(length + 1));
     if (piece == nullptr) {
-      while (i > 0) vy::Release(array[--i]);
-      vy::Release(array);
+      while (i > 0) vy::common::Release(array[--i]);
+      vy::common::Release(array);
       return NoPieces(count);
     }
     memcpy(piece, begin, length);  // the last byte stays the zero of the allocation

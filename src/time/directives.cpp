@@ -4,7 +4,7 @@
 #include <string.h>
 
 namespace vy {
-namespace timefmt {
+namespace time {
 namespace {
 
 // The conversions of the Windows system runtime's strftime, the narrower of the two; the
@@ -30,5 +30,5 @@ bool HasOnlyKnownDirectives(const char *format) {
   return true;
 }
 
-}  // namespace timefmt
+}  // namespace time
 }  // namespace vy

@@ -16,12 +16,12 @@ namespace {
 // when the heap is exhausted.
 char *FormatMoment(int64_t moment, const char *format, int32_t size) {
   const size_t capacity = static_cast<size_t>(size);
-  char *block = static_cast<char *>(vy::AllocZeroed(capacity));
+  char *block = static_cast<char *>(vy::common::AllocZeroed(capacity));
   if (block == nullptr) return nullptr;
-  if (!vy::timefmt::HasOnlyKnownDirectives(format)) return block;
+  if (!vy::time::HasOnlyKnownDirectives(format)) return block;
   struct tm local;  // this call's own broken-down time
-  if (vy::os().local_time(moment, &local) != 0) return block;
-  size_t length = vy::os().strftime(block, capacity, format, &local);
+  if (vy::os::table().local_time(moment, &local) != 0) return block;
+  size_t length = vy::os::table().strftime(block, capacity, format, &local);
   // 0 is also the answer for a text that does not fit, after which the runtime leaves the
   // block's content unspecified.
   if (length >= capacity) length = 0;
@@ -41,7 +41,7 @@ VY_API char *VY_CALL VYGetLocalFormatTime(int32_t time, const char *format, int3
 VY_API char *VY_CALL VYGetLocalCurrentTime(const char *format, int32_t size) {
   if (format == nullptr || size < 1) return nullptr;
   int64_t now = 0;
-  if (vy::os().time_now(&now) != 0) return nullptr;
+  if (vy::os::table().time_now(&now) != 0) return nullptr;
   return FormatMoment(now, format, size);
 }
 

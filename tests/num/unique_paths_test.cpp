@@ -10,7 +10,7 @@
 
 #include "VY_Tool.h"
 #include "num/unique.h"
-#include "os/os.h"
+#include "support/os_override.h"
 
 namespace {
 
@@ -92,13 +92,13 @@ TEST(UniquePaths, WithoutTemporaryMemoryTheScanDoesIt) {
   std::mt19937 random(63);
   const std::vector<void *> input = RandomArray(random, 2000, 300);
   const std::vector<void *> expected = Scanned(input);
-  vy::OsTable &os = vy::os();
-  const vy::OsTable saved = os;
-  os.calloc = NoCalloc;
-  os.malloc = NoMalloc;
   std::vector<void *> array = input;
-  VYUniquePArray(array.data(), static_cast<int32_t>(array.size()));
-  os = saved;
+  {
+    vytest::OsOverride os;
+    os->calloc = NoCalloc;
+    os->malloc = NoMalloc;
+    VYUniquePArray(array.data(), static_cast<int32_t>(array.size()));
+  }
   EXPECT_EQ(expected, array);
 }
 
