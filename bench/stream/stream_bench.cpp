@@ -1,160 +1,210 @@
-// Reading a stream of 64 segments of 8 MiB in 64 KiB requests, beside fread of one file that
-// holds the same 512 MiB, with the same requests. Both come from the page cache: the files are
-// made once, read once before timing, and removed at the end. The rounds alternate between
-// the two, and the last line gives the stream's throughput as a share of fread's.
+// Streams read in 64 KiB requests from the page cache: 64 segments of 8 MiB beside fread of
+// one file that holds the same 512 MiB with the same requests; and 64 segments of 8 KiB,
+// opened, read to the end and closed, beside fopen/fread/fclose of the same files one after
+// another and of one file that holds them all. The limit is memcpy of the same bytes. The
+// files are made once, read once before timing, and removed at the end; the destination is
+// 4 KiB aligned, and 16 mod 32 in the second variant.
 #include <stdint.h>
 #include <stdio.h>
+#include <string.h>
 
-#include <algorithm>
-#include <chrono>
 #include <filesystem>
-#include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
-#include <benchmark/benchmark.h>
-
 #include "VY_Tool.h"
+#include "support/harness.h"
 
+namespace vybench {
 namespace {
 
 namespace fs = std::filesystem;
 
-const size_t kSegments = 64;
-const size_t kSegmentSize = 8u << 20;
-const size_t kTotal = kSegments * kSegmentSize;
-const size_t kRequest = 64u << 10;
-const int kRounds = 5;
+constexpr size_t kSegments = 64;
+constexpr size_t kRequest = 64u << 10;
 
 fs::path g_folder;
-std::vector<std::string> g_segments;
-std::string g_whole;
 
-bool MakeFiles() {
-  std::random_device entropy;
-  g_folder = fs::temp_directory_path() / ("vybench-stream-" + std::to_string(entropy()));
-  std::error_code error;
-  if (!fs::create_directory(g_folder, error)) return false;
-  std::vector<char> block(kSegmentSize);
+// The segment files of one size and one file holding all of them.
+struct Files {
+  size_t segment_size = 0;
+  std::vector<std::string> segments;
+  std::vector<const char *> paths;
+  std::string whole;
+  Buffer source;  // the same bytes in memory, for the limit
+  size_t Total() const { return kSegments * segment_size; }
+};
+
+bool MakeFiles(Files &files, size_t segment_size) {
+  files.segment_size = segment_size;
+  const std::string tag = std::to_string(segment_size);
+  std::vector<char> block(segment_size);
   std::mt19937 random(12345);
-  g_whole = (g_folder / "whole.bin").string();
-  FILE *whole = fopen(g_whole.c_str(), "wb");
+  files.whole = (g_folder / ("whole-" + tag + ".bin")).string();
+  files.source = Buffer(files.Total(), 0);
+  FILE *whole = fopen(files.whole.c_str(), "wb");
   if (whole == nullptr) return false;
   bool ok = true;
   for (size_t i = 0; i < kSegments && ok; ++i) {
     for (char &byte : block) byte = static_cast<char>(random());
-    g_segments.push_back((g_folder / ("seg" + std::to_string(i) + ".bin")).string());
-    FILE *segment = fopen(g_segments.back().c_str(), "wb");
+    memcpy(files.source.data() + i * segment_size, block.data(), segment_size);
+    files.segments.push_back((g_folder / ("seg-" + tag + "-" + std::to_string(i))).string());
+    FILE *segment = fopen(files.segments.back().c_str(), "wb");
     ok = segment != nullptr && fwrite(block.data(), 1, block.size(), segment) == block.size();
     if (segment != nullptr) ok = fclose(segment) == 0 && ok;
     ok = ok && fwrite(block.data(), 1, block.size(), whole) == block.size();
   }
+  for (const std::string &path : files.segments) files.paths.push_back(path.c_str());
   return fclose(whole) == 0 && ok;
 }
 
-// Reads a file through once so that the timed passes find it in the page cache.
-void Warm(const std::string &path) {
-  std::vector<char> buffer(kRequest);
-  FILE *file = fopen(path.c_str(), "rb");
-  if (file == nullptr) return;
-  while (fread(buffer.data(), 1, buffer.size(), file) == buffer.size()) {
-  }
-  fclose(file);
+// Reads a file to its end in requests; the bytes read.
+size_t ReadAll(FILE *file, char *dest) {
+  size_t total = 0, got = 0;
+  while ((got = fread(dest, 1, kRequest, file)) > 0) total += got;
+  return total;
 }
 
-void FreadOneFile(benchmark::State &state) {
-  std::vector<char> buffer(kRequest);
-  FILE *file = fopen(g_whole.c_str(), "rb");
-  if (file == nullptr) return state.SkipWithError("cannot open the file");
-  for (auto _ : state) {
-    rewind(file);
-    size_t total = 0, got = 0;
-    while ((got = fread(buffer.data(), 1, kRequest, file)) > 0) total += got;
-    benchmark::DoNotOptimize(buffer.data());
-    if (total != kTotal) state.SkipWithError("short pass");
+void Check(size_t got, size_t expected) {
+  if (got != expected) {
+    fprintf(stderr, "short pass: %zu bytes of %zu\n", got, expected);
+    exit(1);
   }
-  fclose(file);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kTotal));
 }
 
-void StreamOf64Segments(benchmark::State &state) {
-  std::vector<char> buffer(kRequest);
-  std::vector<const char *> paths;
-  for (const std::string &path : g_segments) paths.push_back(path.c_str());
-  VYFileStream *stream = VYFileStreamOpen(paths.data(), static_cast<int32_t>(paths.size()), "rb");
-  if (stream == nullptr) return state.SkipWithError("cannot open the stream");
-  for (auto _ : state) {
-    VYFileStreamRewind(stream);
-    size_t total = 0;
-    uint32_t got = 0;
-    while ((got = VYFileStreamRead(buffer.data(), 1, kRequest, stream)) > 0) total += got;
-    benchmark::DoNotOptimize(buffer.data());
-    if (total != kTotal) state.SkipWithError("short pass");
-  }
-  VYFileStreamClose(stream);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kTotal));
+size_t ReadStream(VYFileStream *stream, char *dest) {
+  size_t total = 0;
+  uint32_t got = 0;
+  while ((got = VYFileStreamRead(dest, 1, kRequest, stream)) > 0) total += got;
+  return total;
 }
 
-// The console report, and at the end the medians of both and their ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run &run : runs) {
-      const std::string name = run.benchmark_name();
-      const auto rate = run.counters.find("bytes_per_second");
-      if (rate == run.counters.end() || run.error_occurred) continue;
-      const std::string family = name.substr(0, name.find('/'));
-      rates_[family].push_back(rate->second);
-    }
+void Warm(const Files &files) {
+  std::vector<char> buffer(kRequest);
+  for (const std::string &path : files.segments) {
+    FILE *file = fopen(path.c_str(), "rb");
+    if (file == nullptr) continue;
+    ReadAll(file, buffer.data());
+    fclose(file);
   }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const double stream = Median("stream_64_segments"), single = Median("fread_one_file");
-    if (stream > 0 && single > 0) {
-      printf("stream %.0f MiB/s, fread %.0f MiB/s (medians of %d rounds): ratio %.3f\n",
-             stream / (1 << 20), single / (1 << 20), kRounds, stream / single);
-    }
+  FILE *file = fopen(files.whole.c_str(), "rb");
+  if (file != nullptr) {
+    ReadAll(file, buffer.data());
+    fclose(file);
   }
+}
 
- private:
-  double Median(const std::string &family) {
-    std::vector<double> values = rates_[family];
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-  }
-  std::map<std::string, std::vector<double>> rates_;
+struct State {
+  Files files;
+  Buffer dest;
+  VYFileStream *stream = nullptr;
+  FILE *whole = nullptr;
 };
 
+void Prepare(State &s, size_t segment_size, const Placement &place) {
+  if (!MakeFiles(s.files, segment_size)) {
+    fprintf(stderr, "bench_stream: cannot create the files\n");
+    exit(1);
+  }
+  Warm(s.files);
+  s.dest = Buffer(kRequest, place.offset);
+}
+
+void RegisterLarge(const Placement &place) {
+  auto s = std::make_shared<State>();
+  constexpr size_t kSize = 8u << 20;
+  Compare(
+      Format("stream of 64 files of 8 MiB, read again from the start; destination %s", place.name))
+      .Bytes(kSegments * kSize)
+      .Rounds(7)
+      .Start([s, place] {
+        Prepare(*s, kSize, place);
+        s->stream = VYFileStreamOpen(s->files.paths.data(), kSegments, "rb");
+        s->whole = fopen(s->files.whole.c_str(), "rb");
+        if (s->stream == nullptr || s->whole == nullptr) exit(1);
+      })
+      .Finish([s] {
+        VYFileStreamClose(s->stream);
+        fclose(s->whole);
+        *s = State();
+      })
+      .Library("VYFileStreamRewind, VYFileStreamRead",
+               [s] {
+                 VYFileStreamRewind(s->stream);
+                 Check(ReadStream(s->stream, s->dest.data()), s->files.Total());
+               })
+      .Baseline("rewind, fread of one file of 512 MiB",
+                [s] {
+                  rewind(s->whole);
+                  Check(ReadAll(s->whole, s->dest.data()), s->files.Total());
+                })
+      .Limit("memcpy of the bytes in 64 KiB pieces", [s] {
+        for (size_t at = 0; at < s->files.Total(); at += kRequest) {
+          memcpy(s->dest.data(), s->files.source.data() + at, kRequest);
+          Clobber();
+        }
+      });
+}
+
+void RegisterSmall(const Placement &place) {
+  auto s = std::make_shared<State>();
+  constexpr size_t kSize = 8u << 10;
+  Compare(Format("stream of 64 files of 8 KiB, opened, read, closed; destination %s", place.name))
+      .Bytes(kSegments * kSize)
+      .Start([s, place] { Prepare(*s, kSize, place); })
+      .Finish([s] { *s = State(); })
+      .Library("VYFileStreamOpen, VYFileStreamRead, VYFileStreamClose",
+               [s] {
+                 VYFileStream *stream = VYFileStreamOpen(s->files.paths.data(), kSegments, "rb");
+                 if (stream == nullptr) exit(1);
+                 Check(ReadStream(stream, s->dest.data()), s->files.Total());
+                 VYFileStreamClose(stream);
+               })
+      .Baseline("fopen, fread, fclose of each file",
+                [s] {
+                  size_t total = 0;
+                  for (const char *path : s->files.paths) {
+                    FILE *file = fopen(path, "rb");
+                    if (file == nullptr) exit(1);
+                    total += ReadAll(file, s->dest.data());
+                    fclose(file);
+                  }
+                  Check(total, s->files.Total());
+                })
+      .Baseline("fopen, fread, fclose of one file of 512 KiB",
+                [s] {
+                  FILE *file = fopen(s->files.whole.c_str(), "rb");
+                  if (file == nullptr) exit(1);
+                  Check(ReadAll(file, s->dest.data()), s->files.Total());
+                  fclose(file);
+                })
+      .Limit("memcpy of the bytes in 8 KiB pieces", [s] {
+        for (size_t at = 0; at < s->files.Total(); at += s->files.segment_size) {
+          memcpy(s->dest.data(), s->files.source.data() + at, s->files.segment_size);
+          Clobber();
+        }
+      });
+}
+
 }  // namespace
+}  // namespace vybench
 
 int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
-  if (!MakeFiles()) {
-    fprintf(stderr, "bench_stream: cannot create the files\n");
-    std::error_code error;
-    fs::remove_all(g_folder, error);
+  namespace fs = std::filesystem;
+  std::random_device entropy;
+  vybench::g_folder = fs::temp_directory_path() / ("vybench-stream-" + std::to_string(entropy()));
+  std::error_code error;
+  if (!fs::create_directory(vybench::g_folder, error)) {
+    fprintf(stderr, "bench_stream: cannot create %s\n", vybench::g_folder.c_str());
     return 1;
   }
-  Warm(g_whole);
-  for (const std::string &segment : g_segments) Warm(segment);
-  for (int round = 0; round < kRounds; ++round) {
-    const std::string suffix = "/round:" + std::to_string(round + 1);
-    benchmark::RegisterBenchmark(("fread_one_file" + suffix).c_str(), FreadOneFile)
-        ->Unit(benchmark::kMillisecond)
-        ->MinTime(0.5)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark(("stream_64_segments" + suffix).c_str(), StreamOf64Segments)
-        ->Unit(benchmark::kMillisecond)
-        ->MinTime(0.5)
-        ->UseRealTime();
-  }
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  std::error_code error;
-  fs::remove_all(g_folder, error);
-  return 0;
+  atexit([] {
+    std::error_code ignored;
+    fs::remove_all(vybench::g_folder, ignored);
+  });
+  for (const vybench::Placement &place : vybench::kPlacements) vybench::RegisterSmall(place);
+  for (const vybench::Placement &place : vybench::kPlacements) vybench::RegisterLarge(place);
+  return vybench::Main(argc, argv);
 }

@@ -8,7 +8,7 @@ vy_packages_for_suite() {
   case "$1" in
     native|asan) echo "$VY_PKGS_BASE faketime pkg-config" ;;
     windows) echo "$VY_PKGS_BASE g++-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686 wine wine32:i386" ;;
-    bench) echo "$VY_PKGS_BASE libbenchmark-dev libicu-dev" ;;
+    bench) echo "$VY_PKGS_BASE libicu-dev util-linux" ;;
     *) [ -f "scripts/suites/$1.packages" ] && cat "scripts/suites/$1.packages"; echo "$VY_PKGS_BASE" ;;
   esac
 }
