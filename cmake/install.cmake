@@ -1,19 +1,26 @@
-# cmake --install: the header, the library (and its import libraries on Windows), a CMake
-# package (find_package(VY_Tool) gives VY_Tool::VY_Tool) and a pkg-config file.
+# cmake --install: the header, the library (on Windows with both import libraries and the .def),
+# a CMake package (find_package(VY_Tool) gives VY_Tool::VY_Tool), a pkg-config file, the README
+# and the changelog. Two components, which the packages follow (cmake/packaging.cmake): runtime,
+# what a program needs to run (the DLL, libVY_Tool.so.1), and development, the rest.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 install(TARGETS VY_Tool EXPORT VY_ToolTargets
-        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
-        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-install(FILES include/VY_Tool.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime
+                NAMELINK_COMPONENT development
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+install(FILES include/VY_Tool.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
 if(WIN32)
-  install(FILES ${VY_MSVC_IMPLIB} DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  # The .def beside VY_Tool.lib, for hosts that make their own import library.
+  install(FILES ${VY_MSVC_IMPLIB} ${VY_DEF_FILE} DESTINATION ${CMAKE_INSTALL_LIBDIR}
+          COMPONENT development)
 endif()
+install(FILES README.md CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT development)
 
 set(VY_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/VY_Tool)
-install(EXPORT VY_ToolTargets NAMESPACE VY_Tool:: DESTINATION ${VY_CMAKE_DIR})
+install(EXPORT VY_ToolTargets NAMESPACE VY_Tool:: DESTINATION ${VY_CMAKE_DIR}
+        COMPONENT development)
 configure_package_config_file(cmake/VY_ToolConfig.cmake.in
                               ${PROJECT_BINARY_DIR}/VY_ToolConfig.cmake
                               INSTALL_DESTINATION ${VY_CMAKE_DIR})
@@ -21,10 +28,10 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/VY_ToolConfigVersion.cmak
                                  COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/VY_ToolConfig.cmake
               ${PROJECT_BINARY_DIR}/VY_ToolConfigVersion.cmake
-        DESTINATION ${VY_CMAKE_DIR})
+        DESTINATION ${VY_CMAKE_DIR} COMPONENT development)
 
 if(WIN32)
-  set(VY_PC_LIBNAME VY_Tool.1.0.0)
+  set(VY_PC_LIBNAME VY_Tool.${PROJECT_VERSION})
 else()
   set(VY_PC_LIBNAME VY_Tool)
 endif()
@@ -34,4 +41,4 @@ set(VY_PC_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 file(RELATIVE_PATH VY_PC_TO_PREFIX /prefix/${VY_PC_DIR} /prefix)
 string(REGEX REPLACE "/$" "" VY_PC_TO_PREFIX "${VY_PC_TO_PREFIX}")
 configure_file(cmake/VY_Tool.pc.in ${PROJECT_BINARY_DIR}/VY_Tool.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/VY_Tool.pc DESTINATION ${VY_PC_DIR})
+install(FILES ${PROJECT_BINARY_DIR}/VY_Tool.pc DESTINATION ${VY_PC_DIR} COMPONENT development)

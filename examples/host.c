@@ -10,7 +10,7 @@
 
 #if defined(_WIN32)
 #include <windows.h>
-static const char kDefaultLibrary[] = "VY_Tool.1.0.0.dll";
+static const char kDefaultLibrary[] = "VY_Tool." VY_TOOL_VERSION_STRING ".dll";
 static HMODULE g_library;
 static int load_library(const char *name) { return (g_library = LoadLibraryA(name)) != NULL; }
 void *vy_sym(const char *name) {
@@ -23,7 +23,7 @@ void *vy_sym(const char *name) {
 }
 #else
 #include <dlfcn.h>
-static const char kDefaultLibrary[] = "libVY_Tool.so.1";
+static const char kDefaultLibrary[] = "libVY_Tool.so." VY_TOOL_STRINGIFY(VY_TOOL_VERSION_MAJOR);
 static void *g_library;
 static int load_library(const char *name) { return (g_library = dlopen(name, RTLD_NOW)) != NULL; }
 void *vy_sym(const char *name) {

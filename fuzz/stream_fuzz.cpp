@@ -2,26 +2,29 @@
 // input, each step checked against a model kept here in absolute positions.
 //
 // Input: one byte for the segment count (0 to 4; with 0x80 set, faults are injected), one
-// byte per segment for its size (0 to
-// 31), then operations: an operation byte, and its argument (one signed byte, or eight bytes
-// when the operation byte says so). Every byte of the files is a function of its absolute
-// position, so bytes read from the wrong place show.
+// byte per segment for its size (0 to 31), then operations: an operation byte, and its
+// argument (one signed byte, or eight bytes when the operation byte says so). Byte k of
+// segment i is a function of the position that byte had at open, so bytes read from the wrong
+// place show, also after a segment has been shortened.
 //
-// The model: the stream's bytes are the files' bytes in order. A read or forward move of d
-// bytes from position p covers min(d, total - p) bytes; when it covers all d it ends in the
-// first segment, from the current one on, that ends at or after p + d, otherwise on the last
-// segment; nothing moves at the end (the last segment at its size) or for d = 0. From the
-// start, X = 0 rewinds, 0 < X <= total ends in the first segment that ends at or after X,
-// anything else fails. From the end, 1 <= X <= total ends at total - X inside the segment that
-// holds that byte, anything else fails. The lock seek from the start adds the locked
-// position. After every step every field of the record matches the model.
+// The model: the stream's bytes are the segments' bytes in order, each segment as long as
+// its size. A read or forward move of d bytes from position p covers min(d, total - p) bytes;
+// when it covers all d it ends in the first segment, from the current one on, that ends at or
+// after p + d, otherwise on the last segment; nothing moves at the end (the last segment at
+// its size) or for d = 0. From the start, X = 0 rewinds, 0 < X <= total ends in the first
+// segment that ends at or after X, anything else fails. From the end, 1 <= X <= total ends at
+// total - X inside the segment that holds that byte, anything else fails. The lock seek from
+// the start adds the locked position. After every step every field of the record matches the
+// model.
 //
-// With faults, the platform table's fread delivers fewer bytes than asked, and its seek
-// refuses a seek from the start or the end, whenever the next byte from the far end of the
-// input says so. A seek that meets a refusal must fail and change nothing; after a short read
-// the record must still be consistent (the model then takes its place from the record), every
-// byte counted must be the stream's byte at that position, and the position must move by the
-// count. So every later read checks that the files still stand where the record says.
+// With faults, the platform table's fread delivers fewer bytes than asked, and then either
+// reports the end of the file or a read error, and its seek refuses a seek from the start or
+// the end, whenever the next bytes from the far end of the input say so. Each short fread is
+// logged with where its file stood. The model follows the stream's rule: the segment is as
+// long as the offset its file stood at plus what it delivered, after a read error every later
+// segment is empty, and the step is then taken over the new sizes (a seek into a segment
+// shortened before reads its way there from its start, and only such a seek reads, so its
+// walk may meet a fault too). A seek that meets a refusal must fail and change nothing.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -48,7 +51,7 @@ struct Faults {
   bool seeks = false;  // refusals only during seeks from the start or the end
   const uint8_t *tape = nullptr;
   const uint8_t *stop = nullptr;
-  bool hit = false;  // a fault was injected during the current step
+  bool hit = false;  // a seek was refused during the current step (it read nothing then)
   bool Next() {
     if (!on || tape <= stop) return false;
     const uint8_t b = *--tape;
@@ -59,12 +62,47 @@ struct Faults {
 Faults g_faults;
 vy::OsTable g_real;
 
+// A short fread: the file that gave it, where that file stood, what it delivered, and
+// whether it reported a read error.
+struct Short {
+  int32_t segment;
+  int64_t from;
+  int64_t delivered;
+  bool error;
+};
+std::vector<Short> g_shorts;
+std::vector<FILE *> g_failed;  // files whose error indicator is set
+std::vector<FILE *> g_files;   // the stream's segment files, in order
+
+int32_t SegmentOf(FILE *file) {
+  const auto found = std::find(g_files.begin(), g_files.end(), file);
+  return found == g_files.end() ? -1 : static_cast<int32_t>(found - g_files.begin());
+}
+
+size_t g_freads = 0;  // during the current step
+
 size_t FlakyRead(void *dest, size_t size, size_t count, FILE *file) {
+  ++g_freads;
   if (count > 0 && size == 1 && g_faults.Next()) {
-    g_faults.hit = true;
-    return g_real.fread(dest, 1, g_faults.Amount() % count, file);
+    const uint8_t amount = g_faults.Amount();
+    const int64_t from = g_real.tell64(file);
+    const size_t delivered = g_real.fread(dest, 1, (amount & 0x7F) % count, file);
+    const bool error = (amount & 0x80) != 0;
+    if (error) g_failed.push_back(file);
+    g_shorts.push_back({SegmentOf(file), from, static_cast<int64_t>(delivered), error});
+    return delivered;
   }
   return g_real.fread(dest, size, count, file);
+}
+
+int FlakyError(FILE *file) {
+  return std::find(g_failed.begin(), g_failed.end(), file) != g_failed.end() ||
+         g_real.ferror(file) != 0;
+}
+
+void ClearingRewind(FILE *file) {
+  g_failed.erase(std::remove(g_failed.begin(), g_failed.end(), file), g_failed.end());
+  g_real.rewind(file);
 }
 
 int FlakySeek(FILE *file, int64_t offset, int origin) {
@@ -79,6 +117,8 @@ uint8_t ByteAt(int64_t position) { return static_cast<uint8_t>((position * 37 + 
 
 struct Model {
   std::vector<int64_t> sizes, starts, ends;
+  std::vector<int64_t> origins;  // each segment's position at open: its bytes' key
+  std::vector<bool> by_reading;  // shortened: seeks into it read their way there
   int64_t total = 0;
   int32_t index = 0;
   int64_t offset = 0, position = 0;
@@ -88,6 +128,20 @@ struct Model {
 
   int32_t count() const { return static_cast<int32_t>(sizes.size()); }
   bool AtEnd() const { return count() == 0 || (index == count() - 1 && offset == sizes.back()); }
+  void Layout() {
+    total = 0;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+      starts[i] = total;
+      total += sizes[i];
+      ends[i] = total;
+    }
+  }
+  uint8_t ByteOf(int64_t at) const {
+    int32_t segment = 0;
+    while (ends[static_cast<size_t>(segment)] <= at) ++segment;
+    const size_t i = static_cast<size_t>(segment);
+    return ByteAt(origins[i] + at - starts[i]);
+  }
   void Put(int64_t target, int32_t segment) {
     index = segment;
     offset = target - starts[static_cast<size_t>(segment)];
@@ -105,32 +159,76 @@ struct Model {
     Put(target, segment);
     return static_cast<uint32_t>(moved);
   }
-  int32_t FromStart(int64_t x) {
-    if (x == 0) {
-      index = 0, offset = 0, position = 0;
-      return 0;
-    }
-    if (x < 0 || x > total) return -1;
+  // The segment a seek from the start to x (1 .. total) lands in: at a boundary the earlier.
+  int32_t StartTarget(int64_t x) const {
     int32_t segment = 0;
     while (ends[static_cast<size_t>(segment)] < x) ++segment;
-    Put(x, segment);
-    return 0;
+    return segment;
   }
-  int32_t FromEnd(int64_t x) {
-    if (count() == 0 || x < 1 || x > total) return -1;
+  // The segment a seek from the end by x (1 .. total) lands in: the one holding the byte.
+  int32_t EndTarget(int64_t x) const {
     const int64_t target = total - x;
     int32_t segment = 0;
     while (!(starts[static_cast<size_t>(segment)] <= target &&
              target < ends[static_cast<size_t>(segment)]))
       ++segment;
-    Put(target, segment);
+    return segment;
+  }
+  // Puts the stream at x in `segment`; one shortened before is walked from its start, over
+  // the sizes its walk leaves (the faults logged during the step).
+  void Enter(int64_t x, int32_t segment, size_t step) {
+    const int64_t start = starts[static_cast<size_t>(segment)];
+    const bool reads = by_reading[static_cast<size_t>(segment)] && x > start;
+    FUZZ_CHECK(g_faults.hit || reads == (g_freads > 0), "step %zu: a seek to %lld in segment %d %s",
+               step, static_cast<long long>(x), segment, reads ? "did not read" : "read");
+    if (!by_reading[static_cast<size_t>(segment)]) {
+      Put(x, segment);
+      return;
+    }
+    Put(start, segment);
+    Apply(step);
+    if (x > start) Move(static_cast<uint32_t>(x - start));
+  }
+  int32_t FromStart(int64_t x, size_t step) {
+    if (x == 0) {
+      index = 0, offset = 0, position = 0;
+      return 0;
+    }
+    if (x < 0 || x > total) return -1;
+    Enter(x, StartTarget(x), step);
     return 0;
   }
-  int32_t Seek(int64_t x, int32_t origin) {
-    if (origin == 0) return FromStart(x);
-    if (origin == 2) return FromEnd(x);
+  int32_t FromEnd(int64_t x, size_t step) {
+    if (count() == 0 || x < 1 || x > total) return -1;
+    Enter(total - x, EndTarget(x), step);
+    return 0;
+  }
+  int32_t Seek(int64_t x, int32_t origin, size_t step) {
+    if (origin == 0) return FromStart(x, step);
+    if (origin == 2) return FromEnd(x, step);
+    Apply(step);
     Move(static_cast<uint32_t>(static_cast<uint64_t>(x)));
     return 0;
+  }
+  // The short freads of this step, in order: each sets its segment's size, an error empties
+  // every later segment.
+  void Apply(size_t step) {
+    for (const Short &cut : g_shorts) {
+      FUZZ_CHECK(cut.segment >= 0, "step %zu: a short read from no segment's file", step);
+      const size_t i = static_cast<size_t>(cut.segment);
+      const int64_t size = cut.from + cut.delivered;
+      FUZZ_CHECK(cut.from >= 0 && size < sizes[i],
+                 "step %zu: segment %zu read at %lld, %lld bytes, size %lld", step, i,
+                 static_cast<long long>(cut.from), static_cast<long long>(cut.delivered),
+                 static_cast<long long>(sizes[i]));
+      sizes[i] = size;
+      by_reading[i] = true;
+      if (cut.error) {
+        for (size_t k = i + 1; k < sizes.size(); ++k) sizes[k] = 0;
+      }
+    }
+    g_shorts.clear();
+    Layout();
   }
 };
 
@@ -162,6 +260,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   g_real = vy::os();
   vy::os().fread = FlakyRead;
   vy::os().seek64 = FlakySeek;
+  vy::os().ferror = FlakyError;
+  vy::os().rewind = ClearingRewind;
   g_dir = fs::temp_directory_path() / ("vyfuzz-stream-" + std::to_string(getpid()));
   fs::remove_all(g_dir);
   fs::create_directories(g_dir);
@@ -176,6 +276,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 1) return 0;
   size_t at = 0;
   g_faults = Faults();
+  g_shorts.clear();
+  g_failed.clear();
   const int32_t segments = (data[at] & 0x7F) % 5;
   const bool faults = (data[at++] & 0x80) != 0;
   Model model;
@@ -190,8 +292,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FUZZ_CHECK(file != nullptr, "cannot write a segment file");
     fwrite(bytes.data(), 1, bytes.size(), file);
     fclose(file);
+    model.origins.push_back(model.total);
     model.starts.push_back(model.total);
     model.sizes.push_back(length);
+    model.by_reading.push_back(false);
     model.total += length;
     model.ends.push_back(model.total);
   }
@@ -199,6 +303,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   for (const std::string &path : paths) list.push_back(path.c_str());
   VYFileStream *stream = VYFileStreamOpen(list.data(), segments, "rb");
   FUZZ_CHECK(stream != nullptr, "open of %d segments failed", segments);
+  g_files.assign(stream->segmentFiles, stream->segmentFiles + segments);
   Compare(stream, model, 0);
   if (faults) {
     g_faults.on = true;
@@ -210,6 +315,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const uint8_t op = data[at++];
     g_faults.stop = data + at;
     g_faults.hit = false;
+    g_freads = 0;
     const Model before = model;
     int64_t arg = 0;
     if (op & 0x80) {
@@ -232,26 +338,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         const uint32_t got = (op & 0x0F) == 0
                                  ? VYFileStreamRead(buffer.data(), element, count, stream)
                                  : VYFileStreamLockRead(buffer.data(), element, count, stream);
+        model.Apply(step);
         const uint32_t expected = model.Move(element * count);
-        if (g_faults.hit) {  // short: the record tells where the stream now stands
-          FUZZ_CHECK(got <= expected, "step %zu: a short read gave more", step);
-          FUZZ_CHECK(stream->position == from + got, "step %zu: position after a short read", step);
-          FUZZ_CHECK(
-              stream->segmentIndex >= 0 && stream->segmentIndex < model.count() &&
-                  stream->segmentOffset >= 0 &&
-                  stream->segmentOffset <= model.sizes[static_cast<size_t>(stream->segmentIndex)] &&
-                  model.starts[static_cast<size_t>(stream->segmentIndex)] + stream->segmentOffset ==
-                      stream->position,
-              "step %zu: inconsistent record after a short read", step);
-          model.index = stream->segmentIndex;
-          model.offset = stream->segmentOffset;
-          model.position = stream->position;
-        } else {
-          FUZZ_CHECK(got == expected, "step %zu: read %u x %u gave %u, model %u", step, element,
-                     count, got, expected);
-        }
+        FUZZ_CHECK(got == expected, "step %zu: read %u x %u gave %u, model %u", step, element,
+                   count, got, expected);
         for (uint32_t k = 0; k < got; ++k) {
-          FUZZ_CHECK(buffer[k] == ByteAt(from + k), "step %zu: byte %u read", step, k);
+          FUZZ_CHECK(buffer[k] == model.ByteOf(from + k), "step %zu: byte %u read", step, k);
         }
         for (size_t k = got; k < buffer.size(); ++k) {
           FUZZ_CHECK(buffer[k] == 0xEE, "step %zu: written past the count", step);
@@ -265,7 +357,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         g_faults.seeks = origin == 0 || origin == 2;
         const int32_t result = VYFileStreamSeek(stream, arg, origin);
         g_faults.seeks = false;
-        int32_t expected = model.Seek(arg, origin);
+        int32_t expected = model.Seek(arg, origin, step);
         if (g_faults.hit) expected = -1, model = before;  // refused: nothing changes
         FUZZ_CHECK(result == expected, "step %zu: seek %lld from %d gave %d, model %d", step,
                    static_cast<long long>(arg), origin, result, expected);
@@ -278,9 +370,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         g_faults.seeks = false;
         int32_t expected;
         if (origin != 0) {
-          expected = model.Seek(arg, origin);
+          expected = model.Seek(arg, origin, step);
         } else {
-          expected = arg > model.total ? -1 : model.FromStart(arg + model.locked);
+          expected = arg > model.total ? -1 : model.FromStart(arg + model.locked, step);
         }
         if (g_faults.hit) expected = -1, model = before;
         FUZZ_CHECK(result == expected, "step %zu: lock seek %lld from %d gave %d, model %d", step,
@@ -301,6 +393,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         model.index = 0, model.offset = 0, model.position = 0;
         break;
     }
+    FUZZ_CHECK(g_shorts.empty(), "step %zu: a short read the model did not expect", step);
     Compare(stream, model, step);
   }
   g_faults.on = false;

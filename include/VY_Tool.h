@@ -1,5 +1,5 @@
 /*
- * VY_Tool.h -- the whole public interface of the VY_Tool library, version 1.0.0.
+ * VY_Tool.h -- the whole public interface of the VY_Tool library.
  *
  * 42 plain C functions with unmangled names, the cdecl calling convention and one public
  * record (VYFileStream). The header compiles as C99 and as C++.
@@ -27,9 +27,20 @@
 #include <stdint.h>
 #include <stdio.h>
 
+/* The library's version. These three lines are its only source: the build reads them for the
+ * file names, the DLL's version resource, the packages and the CMake and pkg-config files. */
 #define VY_TOOL_VERSION_MAJOR 1
 #define VY_TOOL_VERSION_MINOR 0
 #define VY_TOOL_VERSION_PATCH 0
+/* The version as one number for #if (major * 10000 + minor * 100 + patch: 1.0.0 is 10000). */
+#define VY_TOOL_VERSION_NUMBER \
+  (VY_TOOL_VERSION_MAJOR * 10000 + VY_TOOL_VERSION_MINOR * 100 + VY_TOOL_VERSION_PATCH)
+/* The version as text, "1.0.0". */
+#define VY_TOOL_VERSION_STRING \
+  VY_TOOL_STRINGIFY(VY_TOOL_VERSION_MAJOR.VY_TOOL_VERSION_MINOR.VY_TOOL_VERSION_PATCH)
+/* Helpers of VY_TOOL_VERSION_STRING: the text of a macro's expansion. */
+#define VY_TOOL_STRINGIFY(x) VY_TOOL_STRINGIFY_(x)
+#define VY_TOOL_STRINGIFY_(x) #x
 
 #if defined(_WIN32)
 #define VY_CALL __cdecl
@@ -63,13 +74,14 @@ typedef uint16_t VYWChar;
 /*
  * VYFileStream: an ordered list of files read as one continuous, read-only byte stream.
  * Each file is a segment. A host may read every field; only the stream functions write them.
- * Positions and sizes are 64-bit. While the files keep the sizes measured at open:
+ * Positions and sizes are 64-bit. Each size is measured at open and lowered to what the file
+ * delivered once a read finds its end early or a read error (totalSize follows). Always:
  *   position == sum(segmentSizes[0 .. segmentIndex-1]) + segmentOffset, and
  *   0 <= segmentOffset <= segmentSizes[segmentIndex].
  */
 typedef struct VYFileStream {
   FILE **segmentFiles;         /* the open file of each segment, in list order */
-  int64_t *segmentSizes;       /* each segment's size, measured at open */
+  int64_t *segmentSizes;       /* each segment's size (see above) */
   int32_t segmentCount;        /* number of segments */
   int64_t totalSize;           /* sum of all segment sizes */
   int64_t position;            /* absolute position from the start of the first segment */
@@ -137,9 +149,10 @@ VY_API int32_t VY_CALL VYFileStreamEOF(const VYFileStream *stream);
 VY_API void VY_CALL VYFileStreamRewind(VYFileStream *stream);
 
 /* Copies up to size * count bytes (a 32-bit product, wrapping) into dest and returns the
- * number of BYTES copied, crossing segment boundaries. Fewer when the stream ends first, or
- * when a file now holds fewer bytes than it had at open: the read then stops there and the
- * stream stands after the last byte delivered. 0 at the end of the stream.
+ * number of BYTES copied, crossing segment boundaries; fewer only when the stream ends first,
+ * 0 at its end. A file that ends before its recorded size (it shrank since open, or a Windows
+ * text-mode read turned CR LF into LF or stopped at 0x1A) gets the size it delivered, and the
+ * read goes on with the next file; a read error ends the stream there (every later size 0).
  *   uint8_t buf[100];  uint32_t got = VYFileStreamRead(buf, 1, sizeof buf, s); */
 VY_API uint32_t VY_CALL VYFileStreamRead(void *dest, uint32_t size, uint32_t count,
                                          VYFileStream *stream);

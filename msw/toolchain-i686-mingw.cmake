@@ -9,7 +9,12 @@ set(CMAKE_CXX_COMPILER ${VY_MINGW_PREFIX}-g++-posix)
 set(CMAKE_RC_COMPILER ${VY_MINGW_PREFIX}-windres)
 set(CMAKE_DLLTOOL ${VY_MINGW_PREFIX}-dlltool)
 
-set(CMAKE_FIND_ROOT_PATH /usr/${VY_MINGW_PREFIX})
+# Libraries, headers and packages come only from Windows trees: the mingw-w64 one, whatever
+# the caller puts into CMAKE_FIND_ROOT_PATH, and the caller's CMAKE_PREFIX_PATH (a prefix
+# inside a root is searched as it is). Programs come from the build machine.
+string(REPLACE ":" ";" vy_env_prefixes "$ENV{CMAKE_PREFIX_PATH}")
+list(APPEND CMAKE_FIND_ROOT_PATH /usr/${VY_MINGW_PREFIX} ${CMAKE_PREFIX_PATH} ${vy_env_prefixes})
+list(REMOVE_DUPLICATES CMAKE_FIND_ROOT_PATH)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -6,8 +6,11 @@ vy_banner() { printf '\n==== %s ====\n' "$*"; }
 VY_PKGS_BASE="cmake ninja-build g++ googletest libgtest-dev"
 vy_packages_for_suite() {
   case "$1" in
-    native|asan) echo "$VY_PKGS_BASE faketime pkg-config" ;;
-    windows) echo "$VY_PKGS_BASE g++-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686 wine wine32:i386" ;;
+    # dpkg-dev: dpkg-shlibdeps, for cpack's Debian packages.
+    native) echo "$VY_PKGS_BASE faketime pkg-config dpkg-dev" ;;
+    asan) echo "$VY_PKGS_BASE faketime pkg-config" ;;
+    # clang, lld, llvm: VY_Tool.lib (llvm-dlltool) and the MSVC-style host (clang-cl, lld-link).
+    windows) echo "$VY_PKGS_BASE g++-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686 wine wine32:i386 clang lld llvm pkg-config" ;;
     bench) echo "$VY_PKGS_BASE libicu-dev util-linux" ;;
     *) [ -f "scripts/suites/$1.packages" ] && cat "scripts/suites/$1.packages"; echo "$VY_PKGS_BASE" ;;
   esac

@@ -55,7 +55,9 @@ const VYWChar *SkipRoot(const VYWChar *path, PathStyle style) {
     if (IsDriveLetter(p[0]) && p[1] == ':') return p + 2;
     const bool unc = (p[0] == 'U' || p[0] == 'u') && (p[1] == 'N' || p[1] == 'n') &&
                      (p[2] == 'C' || p[2] == 'c') && (p[3] == 0 || IsSeparator(p[3], style));
-    if (!unc) return p;  // some other device: treat its first component as the root
+    // Some other device ("\\?\Volume{...}\", "\\.\PhysicalDrive0"): its first component is
+    // the root.
+    if (!unc) return ComponentEnd(p, style);
     p += 3;
   }
   // A share: the server and the share name make up the root.
@@ -100,7 +102,8 @@ bool IsProtectedPath(const VYWChar *path, PathStyle style) {
     begin += 2;                     // "C:..": the component ".." of a drive-relative name
     if (begin == end) return true;  // "C:" alone: the current folder of drive C
   }
-  return end != begin && ComponentStep(begin, end, PathStyle::kPosix) <= 0;
+  // As Windows reads it, "k\. " and "k\.. " name "k" itself.
+  return end != begin && ComponentStep(begin, end, style) <= 0;
 }
 
 }  // namespace vy

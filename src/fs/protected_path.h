@@ -9,7 +9,9 @@ namespace vy {
 
 // How names are read. kPosix: '/' separates, "/" is the one root. kWindows: '/' and '\'
 // separate; roots are a drive ("C:\", "C:/"), the current drive ("\"), a share
-// ("\\server\share") and their "\\?\" and "\\.\" forms.
+// ("\\server\share"), their "\\?\" and "\\.\" forms, and the first component of another
+// device name ("\\?\Volume{...}\"). A component of only dots and spaces counts as "." (Windows
+// drops trailing dots and spaces), except ".." itself.
 enum class PathStyle { kPosix, kWindows };
 
 #if defined(_WIN32)
@@ -23,7 +25,8 @@ constexpr PathStyle kNativePathStyle = PathStyle::kPosix;
 // A null or empty name is not a root.
 bool IsRootPath(const VYWChar *path, PathStyle style);
 
-// IsRootPath, or a last component (trailing separators aside) of "." or "..".
+// IsRootPath, or a last component (trailing separators aside) of "." or ".." (kWindows: also
+// one of only dots and spaces, as ". " or ".. ").
 bool IsProtectedPath(const VYWChar *path, PathStyle style);
 
 }  // namespace vy

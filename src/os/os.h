@@ -36,7 +36,8 @@ struct OsTable {
 
   // ---- Narrow-path stdio (the stream's segments). fopen refuses directories, as the Windows
   // runtime does, and never waits: a FIFO is refused too. seek64 returns 0 on success (origins
-  // SEEK_SET, SEEK_CUR, SEEK_END); tell64 returns -1 on failure.
+  // SEEK_SET, SEEK_CUR, SEEK_END); tell64 returns -1 on failure. ferror tells a read error
+  // from the end of the file after a short fread; rewind clears both.
   FILE *(*fopen)(const char *path, const char *mode);
   int (*fclose)(FILE *file);
   size_t (*fread)(void *dest, size_t size, size_t count, FILE *file);
@@ -45,6 +46,7 @@ struct OsTable {
   int (*seek64)(FILE *file, int64_t offset, int origin);
   int64_t (*tell64)(FILE *file);
   void (*rewind)(FILE *file);
+  int (*ferror)(FILE *file);
 
   // ---- Narrow path, binary output, create or truncate, other processes may share the file.
   // Never waits, and refuses a FIFO without writing to it.

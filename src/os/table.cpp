@@ -12,6 +12,8 @@ namespace {
 
 void RewindFile(FILE *file) { rewind(file); }
 
+int ErrorOf(FILE *file) { return ferror(file); }
+
 OsTable g_table = {
     malloc,
     calloc,
@@ -26,6 +28,7 @@ OsTable g_table = {
     layer::Seek64,
     layer::Tell64,
     RewindFile,
+    ErrorOf,
     layer::OpenSharedWrite,
     layer::OpenWide,
     layer::OpenWideFile,

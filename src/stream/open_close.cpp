@@ -5,8 +5,11 @@
 
 #include "VY_Tool.h"
 #include "common/heap.h"
+#include "stream/stream_internal.h"
 
 namespace {
+
+using vy::stream::Record;
 
 // Closes the files opened so far and releases the arrays and the record. Slots of files not
 // yet opened are null and skipped.
@@ -19,7 +22,9 @@ void Destroy(VYFileStream *stream) {
   }
   vy::Release(stream->segmentSizes);
   vy::Release(stream->segmentFiles);
-  vy::Release(stream);
+  Record &record = vy::stream::RecordOf(*stream);
+  vy::Release(record.sizedByReading);
+  vy::Release(&record);
 }
 
 // The file's size in bytes, found by moving to its end; the file is rewound afterwards.
@@ -39,8 +44,9 @@ extern "C" {
 VY_API VYFileStream *VY_CALL VYFileStreamOpen(const char *const *paths, int32_t count,
                                               const char *mode) {
   if (count < 0 || (count > 0 && paths == nullptr)) return nullptr;
-  auto *stream = static_cast<VYFileStream *>(vy::AllocZeroed(sizeof(VYFileStream)));
-  if (stream == nullptr) return nullptr;
+  auto *record = static_cast<Record *>(vy::AllocZeroed(sizeof(Record)));
+  if (record == nullptr) return nullptr;
+  VYFileStream *stream = &record->stream;
   if (count == 0) return stream;  // no segments: no arrays either
 
   const size_t slots = static_cast<size_t>(count);
@@ -50,7 +56,9 @@ VY_API VYFileStream *VY_CALL VYFileStreamOpen(const char *const *paths, int32_t 
   }
   stream->segmentFiles = static_cast<FILE **>(vy::AllocZeroed(slots * sizeof(FILE *)));
   stream->segmentSizes = static_cast<int64_t *>(vy::AllocZeroed(slots * sizeof(int64_t)));
-  if (stream->segmentFiles == nullptr || stream->segmentSizes == nullptr) {
+  record->sizedByReading = static_cast<unsigned char *>(vy::AllocZeroed(slots));
+  if (stream->segmentFiles == nullptr || stream->segmentSizes == nullptr ||
+      record->sizedByReading == nullptr) {
     Destroy(stream);
     return nullptr;
   }

@@ -9,7 +9,7 @@
 
 namespace {
 
-uint32_t ReadChunk(void *context, FILE *file, uint32_t taken, uint32_t chunk) {
+uint32_t ReadChunk(void *context, FILE *file, bool, uint32_t taken, uint32_t chunk) {
   unsigned char *dest = static_cast<unsigned char *>(context) + taken;
   return static_cast<uint32_t>(vy::os().fread(dest, 1, chunk, file));
 }

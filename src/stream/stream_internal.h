@@ -1,14 +1,33 @@
-// stream_internal.h -- what the stream exports share: the end test, the walk over the
-// segments that the read and the forward seek make, and the positioning helpers.
+// stream_internal.h -- what the stream exports share: the record as the library allocates it,
+// the end test, the walk over the segments that the read and the forward seek make, and the
+// positioning helpers.
 #ifndef VY_STREAM_STREAM_INTERNAL_H
 #define VY_STREAM_STREAM_INTERNAL_H
 
 #include <stdint.h>
+#include <stdio.h>
 
 #include "VY_Tool.h"
 
 namespace vy {
 namespace stream {
+
+// What VYFileStreamOpen allocates: the host's record first, so that a pointer to it is a
+// pointer to this, then what only the library reads.
+struct Record {
+  VYFileStream stream;
+  // Per segment: nonzero once its size has been set from the bytes its file delivered (the
+  // file ended early, or failed). Its offsets then count delivered bytes, which need not be
+  // file offsets (the Windows runtime's text mode drops the CR of each CR LF and stops at
+  // 0x1A), so a place in it is reached by reading from its start, never by a seek.
+  unsigned char *sizedByReading;
+};
+
+inline Record &RecordOf(VYFileStream &stream) { return reinterpret_cast<Record &>(stream); }
+
+inline bool SizedByReading(const VYFileStream &stream, int32_t segment) {
+  return reinterpret_cast<const Record &>(stream).sizedByReading[segment] != 0;
+}
 
 // True when the stream stands at its end: on its last segment, at that segment's size. A
 // stream of no segments always stands at its end. Only the last segment counts: the end of
@@ -16,21 +35,28 @@ namespace stream {
 bool AtEnd(const VYFileStream &stream);
 
 // Moves bytes of one segment for the walk: `chunk` bytes from `file`, which stands where the
-// walk wants them, to `taken` bytes into the walk's destination. Returns the bytes it
-// actually moved (at most `chunk`); fewer stop the walk there.
+// walk wants them, to `taken` bytes into the walk's destination. `by_reading` is set for a
+// segment sized by reading, which only a read may move through. Returns the bytes it
+// actually moved (at most `chunk`); fewer mean that the file ended or failed there.
 struct Mover {
-  uint32_t (*move)(void *context, FILE *file, uint32_t taken, uint32_t chunk);
+  uint32_t (*move)(void *context, FILE *file, bool by_reading, uint32_t taken, uint32_t chunk);
   void *context;
 };
 
 // Walks the segments from the current one for `request` bytes, as the read and the forward
 // seek do: the current segment offers what lies after segmentOffset and its file is used as
 // it stands; each later segment's file is rewound first and offers its whole size. Stops
-// when the request is met, at the end of the last segment, or at a segment that delivers
-// less than it offered. The stream then stands in the last segment visited, at the offset
-// reached there, and `position` has grown by the bytes moved, which are returned. A request
-// of 0 visits nothing and changes nothing.
+// when the request is met or at the end of the last segment. A segment that moves fewer
+// bytes than it offered is as long as what it moved from then on (its size and totalSize
+// shrink, and it is sized by reading); after the end of its file the walk goes on with the
+// next segment, after a read error the stream ends there (every later segment's size becomes
+// 0 and the stream stands on the last one). The stream then stands in the last segment
+// visited, at the offset reached there, and `position` has grown by the bytes moved, which
+// are returned. A request of 0 visits nothing and changes nothing.
 uint32_t Walk(VYFileStream &stream, uint32_t request, const Mover &mover);
+
+// Moves on `chunk` bytes by reading them and dropping them; the bytes moved.
+uint32_t SkipByReading(FILE *file, uint32_t chunk);
 
 // Rewinds every segment file and puts the stream at segment 0, offset 0, position 0.
 void RewindAll(VYFileStream &stream);

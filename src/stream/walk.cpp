@@ -1,4 +1,5 @@
-// The walk over the segments that the read and the forward seek share.
+// The walk over the segments that the read and the forward seek share, and the sizes it sets
+// from what a segment's file really delivers.
 #include <stdint.h>
 #include <stdio.h>
 
@@ -8,6 +9,24 @@
 
 namespace vy {
 namespace stream {
+namespace {
+
+// Segment `segment` is `size` bytes long from now on: what its file delivered.
+void Shorten(VYFileStream &stream, int32_t segment, int64_t size) {
+  stream.totalSize -= stream.segmentSizes[segment] - size;
+  stream.segmentSizes[segment] = size;
+  RecordOf(stream).sizedByReading[segment] = 1;
+}
+
+// Nothing after segment `segment` can be read any more: every later segment is empty.
+void EndAfter(VYFileStream &stream, int32_t segment) {
+  for (int32_t i = segment + 1; i < stream.segmentCount; ++i) {
+    stream.totalSize -= stream.segmentSizes[i];
+    stream.segmentSizes[i] = 0;
+  }
+}
+
+}  // namespace
 
 uint32_t Walk(VYFileStream &stream, uint32_t request, const Mover &mover) {
   if (request == 0 || stream.segmentCount <= 0) return 0;
@@ -32,22 +51,50 @@ uint32_t Walk(VYFileStream &stream, uint32_t request, const Mover &mover) {
     } else if (offered < static_cast<int64_t>(wanted)) {
       chunk = static_cast<uint32_t>(offered);
     }
-    uint32_t moved = chunk == 0 ? 0 : mover.move(mover.context, file, taken, chunk);
+    uint32_t moved =
+        chunk == 0 ? 0 : mover.move(mover.context, file, SizedByReading(stream, i), taken, chunk);
     if (moved > chunk) moved = chunk;
     taken += moved;
     last = i;
     reached = start + moved;
     if (moved < chunk) {
-      // The file gave less than it had at open (it shrank, or failed). Stop here, with the
-      // file put back where the record says it stands; this also clears its end flag.
-      os.seek64(file, reached, SEEK_SET);
-      break;
+      // The file ended before the size the record gives (it shrank, or the runtime's text
+      // mode delivers fewer bytes than the file holds), or it failed. Either way the segment
+      // holds what it delivered, so that no byte is counted that was not handed out and the
+      // stream can reach its end. The file stands after the last byte it delivered, which is
+      // where the record now says it stands.
+      const bool failed = os.ferror(file) != 0;
+      Shorten(stream, i, reached);
+      if (failed) {
+        // A failing file ends the stream here; its end is on the last segment, and the
+        // empty segments in between hold nothing to read.
+        EndAfter(stream, i);
+        if (i + 1 < stream.segmentCount) {
+          last = stream.segmentCount - 1;
+          reached = 0;
+          os.rewind(stream.segmentFiles[last]);
+        }
+        break;
+      }
     }
   }
   stream.segmentIndex = last;
   stream.segmentOffset = reached;
   stream.position += taken;
   return taken;
+}
+
+uint32_t SkipByReading(FILE *file, uint32_t chunk) {
+  unsigned char scratch[4096];
+  uint32_t done = 0;
+  while (done < chunk) {
+    const uint32_t left = chunk - done;
+    const uint32_t piece = left < sizeof scratch ? left : static_cast<uint32_t>(sizeof scratch);
+    const uint32_t got = static_cast<uint32_t>(vy::os().fread(scratch, 1, piece, file));
+    done += got < piece ? got : piece;
+    if (got < piece) break;
+  }
+  return done;
 }
 
 }  // namespace stream

@@ -2,10 +2,10 @@
 # The DLL, read on the build machine: its export table holds exactly the listed names at
 # ordinals 1.. in list order, it imports only system DLLs, it carries no TLS directory and no
 # C runtime start-up, it prints through msvcrt.dll's own formatter, and its version resource is
-# 1.0.0.0 with product name, description and the copyright notice.
-#   check_dll.sh DLL EXPORTS_TXT OBJDUMP WINDRES NOTICE_SOURCE NM
+# VERSION.0 with product name, description and the copyright notice.
+#   check_dll.sh DLL EXPORTS_TXT OBJDUMP WINDRES NOTICE_SOURCE NM VERSION
 set -euo pipefail
-dll=$1 exports=$2 objdump=$3 windres=$4 notice_source=$5 nm=$6
+dll=$1 exports=$2 objdump=$3 windres=$4 notice_source=$5 nm=$6 version=$7
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
@@ -26,12 +26,12 @@ if [ "$actual" != "$expected" ]; then
 fi
 
 # Imports: these system DLLs only; the compiler's runtimes are linked in.
-allowed='^(kernel32|msvcrt|shell32)\.dll$'
+allowed='^(kernel32|msvcrt)\.dll$'
 imports=$(sed -n 's/^[[:space:]]*DLL Name:[[:space:]]*//p' <<<"$dump")
 [ -n "$imports" ] || fail "no imported DLLs found"
 for name in $imports; do
   lower=$(tr 'A-Z' 'a-z' <<<"$name")
-  grep -Eq "$allowed" <<<"$lower" || fail "imports $name, which is not one of KERNEL32, msvcrt, SHELL32"
+  grep -Eq "$allowed" <<<"$lower" || fail "imports $name, which is not one of KERNEL32, msvcrt"
 done
 # The names imported from one DLL, one a line.
 imported_from() {
@@ -66,10 +66,12 @@ formatter=$(grep -E '^_*(mingw_(v?f?printf|pformat)|pformat)' <<<"$symbols" | tr
 # Version resource.
 rc=$("$windres" -i "$dll" -O rc)
 value() { sed -n "s/^[[:space:]]*VALUE \"$1\", \"\(.*\)\"$/\1/p" <<<"$rc"; }
-grep -Eq 'FILEVERSION[[:space:]]+1, 0, 0, 0' <<<"$rc" || fail "FILEVERSION is not 1.0.0.0"
-grep -Eq 'PRODUCTVERSION[[:space:]]+1, 0, 0, 0' <<<"$rc" || fail "PRODUCTVERSION is not 1.0.0.0"
-[ "$(value FileVersion)" = 1.0.0.0 ] || fail "FileVersion is '$(value FileVersion)'"
-[ "$(value ProductVersion)" = 1.0.0.0 ] || fail "ProductVersion is '$(value ProductVersion)'"
+numbers="${version//./, }, 0"
+grep -Eq "FILEVERSION[[:space:]]+$numbers\$" <<<"$rc" || fail "FILEVERSION is not $numbers"
+grep -Eq "PRODUCTVERSION[[:space:]]+$numbers\$" <<<"$rc" || fail "PRODUCTVERSION is not $numbers"
+[ "$(value FileVersion)" = "$version.0" ] || fail "FileVersion is '$(value FileVersion)'"
+[ "$(value ProductVersion)" = "$version.0" ] || fail "ProductVersion is '$(value ProductVersion)'"
+[ "$(value InternalName)" = "$(basename "$dll" .dll)" ] || fail "InternalName is '$(value InternalName)'"
 [ "$(value ProductName)" = VY_Tool ] || fail "ProductName is '$(value ProductName)'"
 [ -n "$(value FileDescription)" ] || fail "no FileDescription"
 copyright=$(value LegalCopyright)
@@ -78,5 +80,5 @@ notice=$(sed -n 's/^constexpr char kCopyright\[\] = "\(.*\)";$/\1/p' "$notice_so
 [ "$copyright" = "$notice" ] || fail "LegalCopyright '$copyright' is not the notice '$notice'"
 [ "$(value OriginalFilename)" = "$(basename "$dll")" ] || fail "OriginalFilename is '$(value OriginalFilename)'"
 
-[ $failed -eq 0 ] && echo "$count exports at ordinals 1..$count; imports: $(echo $imports); no TLS directory; version 1.0.0.0"
+[ $failed -eq 0 ] && echo "$count exports at ordinals 1..$count; imports: $(echo $imports); no TLS directory; version $version.0"
 exit $failed

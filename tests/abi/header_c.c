@@ -5,6 +5,12 @@
 
 #include <string.h>
 
+/* The version macros say what the build read from them (VY_EXPECTED_*), as a number that #if
+ * can compare and as text. */
+#if VY_TOOL_VERSION_NUMBER != VY_EXPECTED_VERSION_NUMBER
+#error "VY_TOOL_VERSION_NUMBER is not the build's version"
+#endif
+
 #if defined(VY_TOOL_NO_PROTOTYPES)
 typedef int32_t(VY_CALL *IsLittleEndianFn)(void);
 typedef VYWChar *(VY_CALL *Utf82UnicodeFn)(const char *, int32_t *);
@@ -14,7 +20,8 @@ int vy_header_c_types(VYFileStream *stream, IsLittleEndianFn fn, Utf82UnicodeFn 
 #else
 int main(void) {
   char *notice = VYGetToolCopyright();
-  int ok = VYIsLittleEndian() == 1 && notice != NULL && strlen(notice) == 48;
+  int ok = VYIsLittleEndian() == 1 && notice != NULL && strlen(notice) == 48 &&
+           strcmp(VY_TOOL_VERSION_STRING, VY_EXPECTED_VERSION) == 0;
   VYCallStdFree(notice);
   return ok ? 0 : 1;
 }

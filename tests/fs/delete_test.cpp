@@ -98,7 +98,10 @@ TEST_F(DeleteTest, MissingAndEmptyNamesChangeNothing) {
 
 TEST_F(DeleteTest, DotNamesAreRefused) {
   MakeTree(Path("tree"));
-  for (const char *tail : {"/.", "/..", "/a/..", "/a/b/."}) {
+  // Windows reads "tree/. ", "tree/.. " and "tree/..." as "tree" itself (elsewhere they name
+  // nothing that exists).
+  for (const char *tail :
+       {"/.", "/..", "/a/..", "/a/b/.", "/. ", "/.. ", "/...", "\\..", "\\.. "}) {
     EXPECT_EQ(0, VYDeleteDir((Path("tree") + tail).c_str())) << tail;
   }
   EXPECT_EQ("333", ReadFile(Path("tree/a/b/c/three")));
@@ -108,7 +111,8 @@ TEST_F(DeleteTest, DotNamesAreRefused) {
 TEST_F(DeleteTest, RemovesADeepTree) {
   std::string deep = Path("deep");
 #if defined(_WIN32)
-  // The shell's delete takes names of at most MAX_PATH (260) units.
+  // Within MAX_PATH (260) units: Wine gives no final name longer than that, and an entry the
+  // walk cannot check is left.
   const size_t levels = deep.size() < 240 ? (240 - deep.size()) / 2 : 0;
 #else
   const size_t levels = 200;

@@ -1,11 +1,12 @@
-// Inside the library (native only): the names the recursive delete refuses, the UTF-8 test
-// that every path and mode passes, the modes of the open that never waits, and how the
-// fixed-size writer drives its stream when writes fail or memory runs out.
+// Inside the library (native only): the names the recursive delete refuses, the delete when
+// its tree is moved under it, the UTF-8 test that every path and mode passes, the modes of the
+// open that never waits, and how the fixed-size writer drives its stream when writes fail or
+// memory runs out.
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <filesystem>
 #include <ostream>
-
 #include <string>
 #include <vector>
 
@@ -71,6 +72,11 @@ TEST(ProtectedPath, WindowsNames) {
       {u"\\\\?\\C:\\", true, true},
       {u"\\\\.\\C:\\", true, true},
       {u"\\\\?\\UNC\\server\\share\\", true, true},
+      {u"\\\\.\\UNC\\server\\share\\", true, true},
+      {u"\\\\?\\unc\\server\\share\\", true, true},
+      {u"\\\\?\\Volume{0b1e2c3d-0000-0000-0000-000000000051}\\", true, true},
+      {u"\\\\?\\Volume{0b1e2c3d-0000-0000-0000-000000000051}\\dir", false, false},
+      {u"C:\\. ", true, true},
       {u"C:", false, true},  // the current folder of drive C
       {u"C:..", false, true},
       {u"C:\\dir", false, false},
@@ -79,6 +85,10 @@ TEST(ProtectedPath, WindowsNames) {
       {u"\\\\server\\share\\dir", false, false},
       {u"\\\\?\\C:\\dir", false, false},
       {u"dir\\.", false, true},
+      {u"dir\\. ", false, true},
+      {u"dir\\.. ", false, true},
+      {u"dir\\...\\", false, true},
+      {u"dir\\a. b", false, false},
       {u"dir", false, false},
   };
   for (const NameCase &c : cases) {
@@ -86,6 +96,55 @@ TEST(ProtectedPath, WindowsNames) {
     EXPECT_EQ(c.root, Root(c.name, PathStyle::kWindows)) << shown;
     EXPECT_EQ(c.refused, Protected(c.name, PathStyle::kWindows)) << shown;
   }
+}
+
+// ---- The recursive delete when a folder of its tree is moved out of it during the walk.
+
+struct MoveScript {
+  std::string from;
+  std::string to;
+  bool moved = false;
+};
+MoveScript g_move;
+void *(*g_real_malloc)(size_t) = malloc;
+
+// The walk's stack grows to 128 levels (8 KiB) when it is 64 levels down: far enough for the
+// levels near the top to be closed. Then the folder is moved.
+void *MovingMalloc(size_t size) {
+  if (!g_move.moved && size >= 8192)
+    g_move.moved = rename(g_move.from.c_str(), g_move.to.c_str()) == 0;
+  return g_real_malloc(size);
+}
+
+// The walk comes back to the moved folder, finds that its ".." is not the level it left there,
+// and stops: the outside folder it was moved to keeps its content, and the tree above the
+// moved folder stays. The outside folder sits deeper in the temporary folder than the moved one sat
+// in the tree, so even a walk that went on through ".." could not climb out of the temporary
+// folder.
+TEST(DeleteWalk, StopsWhenALevelIsMovedOutOfTheTree) {
+  namespace fs = std::filesystem;
+  const vytest::TempDir dir;
+  const std::string tree = dir.Join("tree");
+  const std::string above = dir.Join("p1/p2/p3/p4/p5/p6/p7");
+  const std::string outside = above + "/outside";
+  std::string top = tree + "/d/d/d/d";
+  std::string chain = top + "/d";
+  for (int level = 5; level < 200; ++level) chain += "/d";
+  ASSERT_TRUE(fs::create_directories(chain));
+  ASSERT_TRUE(fs::create_directories(outside));
+  ASSERT_TRUE(vytest::WriteFile(outside + "/canary", "outside"));
+  ASSERT_TRUE(vytest::WriteFile(above + "/canary", "above"));
+  g_move = MoveScript{top + "/d", outside + "/moved"};
+  const vy::OsTable saved = vy::os();
+  g_real_malloc = saved.malloc;
+  vy::os().malloc = MovingMalloc;
+  VYDeleteDir(tree.c_str());
+  vy::os() = saved;
+  ASSERT_TRUE(g_move.moved);
+  EXPECT_EQ("outside", vytest::ReadFile(outside + "/canary"));
+  EXPECT_EQ("above", vytest::ReadFile(above + "/canary"));
+  EXPECT_TRUE(fs::is_directory(outside + "/moved"));
+  EXPECT_TRUE(fs::is_directory(top));  // the level the walk could not go back to
 }
 
 // ---- The UTF-8 test.

@@ -1,6 +1,8 @@
 // What needs a child process on Linux: an unprivileged user, a file-size limit, a changed
-// root directory, and FIFOs that could hold a call for ever. Skipped with a reason on Windows.
+// root directory, a descriptor limit, a private mount namespace, and FIFOs that could hold a
+// call for ever. Skipped with a reason on Windows.
 #include <functional>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -10,11 +12,22 @@
 #include "support/test_support.h"
 
 #if !defined(_WIN32)
+#include <errno.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sched.h>
 #include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <stddef.h>
+#include <string.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -199,11 +212,237 @@ TEST_F(FsTest, VYfopenOnAFifoWaitsForTheWriter) {
   EXPECT_EQ(0, WaitChild(writer)) << kChildTimedOut << ": no reader opened the FIFO";
 }
 
+// Below `root`, a chain of `levels` directories named "d", made relative to the previous one so
+// that no name gets long. Every 100th level also holds a file and the folders "a" and "z" (made
+// before and after "d", so that in any listing order one of them is still to be done when the
+// walk comes back from the depth).
+bool MakeChain(const std::string &root, size_t levels) {
+  int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (size_t level = 0; fd >= 0 && level < levels; ++level) {
+    bool ok = true;
+    if (level % 100 == 0) {
+      ok = mkdirat(fd, "a", 0755) == 0 && mkdirat(fd, "a/in", 0755) == 0;
+      const int file = openat(fd, "f", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+      ok = ok && file >= 0 && write(file, "x", 1) == 1;
+      if (file >= 0) close(file);
+    }
+    ok = ok && mkdirat(fd, "d", 0755) == 0;
+    if (level % 100 == 0) ok = ok && mkdirat(fd, "z", 0755) == 0;
+    const int next = ok ? openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    close(fd);
+    fd = next;
+  }
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
+
+// The number of descriptor slots of this process's table (FDSize in /proc/self/status). The
+// table only ever grows, past 64 slots when a descriptor number of 64 or more was handed out.
+int DescriptorSlots() {
+  FILE *status = fopen("/proc/self/status", "r");
+  if (status == nullptr) return -1;
+  char line[256];
+  int slots = -1;
+  while (slots < 0 && fgets(line, sizeof line, status) != nullptr) {
+    if (strncmp(line, "FDSize:", 7) == 0) slots = atoi(line + 7);
+  }
+  fclose(status);
+  return slots;
+}
+
+// A chain of any depth goes completely, within a few free descriptors, and the walk never holds
+// more than 64: in a process whose descriptor table has 64 slots, it never grows.
+TEST_F(FsTest, DeleteDirRemovesChainsOfAnyDepthWithFewDescriptors) {
+  struct ChainCase {
+    size_t levels;
+    int free_descriptors;
+  };
+  const ChainCase cases[] = {{100000, 64}, {300, 40}, {300, 3}};
+  constexpr int kTableGrew = 20;
+  constexpr int kTableUnseen = 21;
+  for (const ChainCase &c : cases) {
+    const std::string root = Path("chain" + std::to_string(c.levels));
+    ASSERT_TRUE(MakeDirs(root));
+    ASSERT_TRUE(MakeChain(root, c.levels));
+    // The child closes what it inherited, so that the table of the grandchild it starts holds
+    // 64 slots (unless valgrind keeps its own descriptors up there).
+    const int status = InChild([&] {
+      close_range(3, ~0U, 0);
+      return InChild([&] {
+        struct rlimit limit;
+        if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 2;
+        limit.rlim_cur = static_cast<rlim_t>(3 + c.free_descriptors);
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return 3;
+        const int slots = DescriptorSlots();
+        if (VYDeleteDir(root.c_str()) != 0) return 4;
+        if (slots != 64) return kTableUnseen;
+        return DescriptorSlots() == 64 ? 0 : kTableGrew;
+      });
+    });
+    const std::string shown = std::to_string(c.levels) + " levels, " +
+                              std::to_string(c.free_descriptors) + " free descriptors";
+    if (status == kTableUnseen) {
+      printf("note: the descriptor table was larger than 64 slots already (%s)\n", shown.c_str());
+      fflush(stdout);  // before the next child inherits the buffer
+    } else if (status == kTableGrew) {
+      ADD_FAILURE() << shown << ": more than 64 descriptors open at once";
+    } else {
+      EXPECT_EQ(0, status) << shown << ": the step that failed in the child";
+    }
+    EXPECT_FALSE(Exists(root)) << shown;
+    if (Exists(root)) system(("rm -rf '" + root + "'").c_str());  // beyond remove_all's reach
+  }
+}
+
+// All paths below `root`, relative to it.
+std::set<std::string> Listing(const std::string &root) {
+  std::set<std::string> paths;
+  std::error_code error;
+  for (auto it = stdfs::recursive_directory_iterator(P(root), error);
+       !error && it != stdfs::recursive_directory_iterator(); it.increment(error)) {
+    paths.insert(it->path().lexically_relative(P(root)).generic_string());
+  }
+  return paths;
+}
+
+// Makes this process's mount table private to it (a new user namespace as well when it is not
+// root); "" on success, or why not.
+std::string PrivateMounts() {
+  if (unshare(CLONE_NEWNS) != 0) {
+    const std::string uid_map = "0 " + std::to_string(getuid()) + " 1";
+    const std::string gid_map = "0 " + std::to_string(getgid()) + " 1";
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+      return std::string("unshare(CLONE_NEWUSER | CLONE_NEWNS): ") + strerror(errno);
+    }
+    if (!WriteFile("/proc/self/setgroups", "deny") || !WriteFile("/proc/self/uid_map", uid_map) ||
+        !WriteFile("/proc/self/gid_map", gid_map)) {
+      return "cannot map the user into the new user namespace";
+    }
+  }
+  if (mount("none", "/", "none", MS_REC | MS_PRIVATE, nullptr) != 0) {
+    return std::string("mount --make-rprivate /: ") + strerror(errno);
+  }
+  return "";
+}
+
+std::string MountTmpfs(const std::string &at) {
+  if (mount("vytest", at.c_str(), "tmpfs", 0, "size=1m") == 0) return "";
+  return "mount -t tmpfs " + at + ": " + strerror(errno);
+}
+
+std::string BindMount(const std::string &from, const std::string &at) {
+  if (mount(from.c_str(), at.c_str(), "none", MS_BIND, nullptr) == 0) return "";
+  return "mount --bind " + from + " " + at + ": " + strerror(errno);
+}
+
+// Makes statx fail with ENOSYS in this process, as on kernels before 4.11 (the walk then reads
+// mount ids from /proc/self/fdinfo, as it must on kernels before 5.8); "" or why not.
+std::string RefuseStatx() {
+  struct sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_statx, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  struct sock_fprog program = {sizeof filter / sizeof filter[0], filter};
+  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+      prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0) {
+    return "";
+  }
+  return std::string("seccomp: ") + strerror(errno);
+}
+
+// In a private mount namespace: a tmpfs and bind mounts of folders outside the tree (same
+// device, another mount) inside it, at the top and 40 levels down beside chains deeper than the
+// walk keeps open, stay with their content; everything else goes. A named directory that is a
+// mount itself is emptied, except for the mount inside it, and stays. The same with the mount
+// ids from statx and from /proc.
+TEST_F(FsTest, DeleteDirLeavesMountsInPlace) {
+  std::string deep = "k";
+  for (int level = 1; level < 40; ++level) deep += "/k";
+  std::set<std::string> kept_in_tree = {"fs",   "fs/canary",  "fs/sub", "fs/sub/canary",
+                                        "bind", "bind/canary"};
+  for (std::string prefix = deep;; prefix.erase(prefix.rfind('/'))) {
+    kept_in_tree.insert(prefix);
+    if (prefix.find('/') == std::string::npos) break;
+  }
+  for (const char *kept : {"/fs", "/fs/canary", "/bind", "/bind/canary"}) {
+    kept_in_tree.insert(deep + kept);
+  }
+  const std::set<std::string> kept_in_named = {"inner", "inner/canary"};
+
+  for (const bool statx_refused : {false, true}) {
+    const std::string base = Path(statx_refused ? "without-statx" : "with-statx");
+    const std::string tree = base + "/tree";
+    const std::string named = base + "/named";
+    const std::string outside1 = base + "/outside1";
+    const std::string outside2 = base + "/outside2";
+    ASSERT_TRUE(MakeDirs(tree + "/fs") && MakeDirs(tree + "/bind") && MakeDirs(tree + "/gone/x"));
+    ASSERT_TRUE(MakeDirs(tree + "/" + deep + "/fs") && MakeDirs(tree + "/" + deep + "/bind"));
+    ASSERT_TRUE(MakeDirs(named) && MakeDirs(outside1) && MakeDirs(outside2));
+    ASSERT_TRUE(WriteFile(outside1 + "/canary", "one") && WriteFile(outside2 + "/canary", "2"));
+    ASSERT_TRUE(WriteFile(tree + "/top", "t") && WriteFile(tree + "/gone/x/file", "g"));
+    for (const char *chain : {"c1", "c2", "c3", "c4"}) {
+      const std::string root = tree + "/" + deep + "/" + chain;
+      ASSERT_TRUE(MakeDirs(root) && MakeChain(root, 40));
+      ASSERT_TRUE(WriteFile(tree + "/" + deep + "/file-" + chain, "f"));
+    }
+
+    const std::string why_file = base + "/why";
+    const int status = InChild([&] {
+      std::string why = PrivateMounts();
+      for (const auto &[from, at] : {std::pair<std::string, std::string>{"", tree + "/fs"},
+                                     {"", tree + "/" + deep + "/fs"},
+                                     {"", named},
+                                     {outside1, tree + "/bind"},
+                                     {outside2, tree + "/" + deep + "/bind"}}) {
+        if (why.empty()) why = from.empty() ? MountTmpfs(at) : BindMount(from, at);
+      }
+      if (why.empty()) {
+        const bool made = MakeDirs(named + "/inner") && MakeDirs(named + "/sub/deeper") &&
+                          WriteFile(named + "/sub/deeper/file", "n") &&
+                          WriteFile(named + "/top", "n");
+        why = made ? MountTmpfs(named + "/inner") : "cannot fill the mounted folder";
+      }
+      if (why.empty() && !(MakeDirs(tree + "/fs/sub") && WriteFile(tree + "/fs/canary", "fs") &&
+                           WriteFile(tree + "/fs/sub/canary", "fs") &&
+                           WriteFile(tree + "/" + deep + "/fs/canary", "deep") &&
+                           WriteFile(named + "/inner/canary", "inner"))) {
+        why = "cannot fill the mounts";
+      }
+      if (why.empty() && statx_refused) why = RefuseStatx();
+      if (!why.empty()) {
+        WriteFile(why_file, why);
+        return kChildSkip;
+      }
+      VYDeleteDir(tree.c_str());
+      VYDeleteDir(named.c_str());
+      int failures = 0;
+      if (Listing(tree) != kept_in_tree) failures |= 1;
+      if (!IsDir(named) || Listing(named) != kept_in_named) failures |= 2;
+      if (ReadFile(tree + "/fs/sub/canary") != "fs" || ReadFile(tree + "/bind/canary") != "one" ||
+          ReadFile(tree + "/" + deep + "/fs/canary") != "deep" ||
+          ReadFile(tree + "/" + deep + "/bind/canary") != "2" ||
+          ReadFile(named + "/inner/canary") != "inner") {
+        failures |= 4;
+      }
+      return failures;
+    });
+    if (status == kChildSkip) GTEST_SKIP() << "no private mount namespace: " << ReadFile(why_file);
+    const char *shown = statx_refused ? "mount ids from /proc" : "mount ids from statx";
+    EXPECT_EQ(0, status) << shown << "; bits: 1 the tree, 2 the mounted folder, 4 the canaries";
+    EXPECT_EQ("one", ReadFile(outside1 + "/canary")) << shown;
+    EXPECT_EQ("2", ReadFile(outside2 + "/canary")) << shown;
+  }
+}
+
 #else
 
 TEST(FsPosix, ChildProcessCases) {
-  GTEST_SKIP() << "an unreadable file, a file-size limit, a changed root and FIFOs need fork, "
-                  "setuid, setrlimit, chroot and mkfifo, which Windows does not have";
+  GTEST_SKIP() << "an unreadable file, a file-size limit, a changed root, a descriptor limit, "
+                  "mounts and FIFOs need fork, setuid, setrlimit, chroot, mount namespaces and "
+                  "mkfifo, which Windows does not have";
 }
 
 #endif

@@ -186,7 +186,7 @@ TEST(FullDisk, FixSizeFileReturnsAtTheFirstFailedWrite) {
 }
 
 // The record's own invariants: the current segment exists, the offset lies inside its
-// measured size, the position is the sizes before it plus the offset, the total their sum.
+// recorded size, the position is the sizes before it plus the offset, the total their sum.
 testing::AssertionResult Consistent(const VYFileStream *stream) {
   if (stream->segmentIndex < 0 || stream->segmentIndex >= stream->segmentCount) {
     return testing::AssertionFailure() << "segment " << stream->segmentIndex;
@@ -249,9 +249,11 @@ TEST(ChangingSegments, ReplacedAndDeletedFilesKeepTheirOpenedContent) {
 
 // Random operations on a stream whose files are cut, grown, replaced and deleted at random
 // between them. Files hold only letters; the read's buffer is prefilled with 0xEE. After
-// every step: the record is consistent, a read delivers at most what it was asked, every byte
-// it counts is a letter from a file and the buffer behind them is untouched, and the position
-// moves by exactly the count read.
+// every step: the record is consistent, no segment's size has grown, a read delivers at most
+// what it was asked, every byte it counts is a letter from a file and the buffer behind them
+// is untouched, the position moves by exactly the count read, and a read that gives less than
+// it was asked leaves the stream at its end. At last a read loop from the start reaches the
+// end within a bounded number of reads, and a second pass gives the same bytes.
 TEST(ChangingSegments, RandomCutsAndGrowthNeverGiveFalseBytes) {
   for (unsigned seed = 1; seed <= 40; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -272,6 +274,7 @@ TEST(ChangingSegments, RandomCutsAndGrowthNeverGiveFalseBytes) {
     const std::vector<const char *> list = Pointers(paths);
     VYFileStream *stream = VYFileStreamOpen(list.data(), segments, "rb");
     ASSERT_NE(nullptr, stream);
+    std::vector<int64_t> sizes(stream->segmentSizes, stream->segmentSizes + segments);
     for (int step = 0; step < 200; ++step) {
       SCOPED_TRACE("step " + std::to_string(step));
       if (below(4) == 0) {  // change a file
@@ -316,6 +319,9 @@ TEST(ChangingSegments, RandomCutsAndGrowthNeverGiveFalseBytes) {
           }
           for (size_t i = got; i < buffer.size(); ++i) ASSERT_EQ('\xEE', buffer[i]);
           EXPECT_EQ(before + got, VYFileStreamTell(stream));
+          if (got < request) {
+            EXPECT_EQ(1, VYFileStreamEOF(stream)) << "a short read that did not end the stream";
+          }
           break;
         }
         case 2:
@@ -339,9 +345,25 @@ TEST(ChangingSegments, RandomCutsAndGrowthNeverGiveFalseBytes) {
           break;
       }
       ASSERT_TRUE(Consistent(stream));
+      for (int i = 0; i < segments; ++i) {
+        ASSERT_LE(stream->segmentSizes[i], sizes[static_cast<size_t>(i)]) << "segment " << i;
+        sizes[static_cast<size_t>(i)] = stream->segmentSizes[i];
+      }
       const int32_t at_end = VYFileStreamEOF(stream);
       ASSERT_TRUE(at_end == 0 || at_end == 1);
     }
+    std::string passes[2];
+    for (std::string &pass : passes) {
+      VYFileStreamRewind(stream);
+      char buffer[16];
+      const int64_t reads = stream->totalSize / 16 + segments + 2;
+      for (int64_t i = 0; i < reads && VYFileStreamEOF(stream) == 0; ++i) {
+        pass.append(buffer, VYFileStreamRead(buffer, 1, sizeof buffer, stream));
+      }
+      ASSERT_EQ(1, VYFileStreamEOF(stream)) << "no end after " << reads << " reads";
+      EXPECT_TRUE(Consistent(stream));
+    }
+    EXPECT_EQ(passes[0], passes[1]);
     VYFileStreamClose(stream);
   }
 }

@@ -131,7 +131,7 @@ TEST_F(FsHeapExhaustion, MkdirCreatesNothingWithoutItsName) {
 
 // A refused block anywhere in the delete leaves the tree whole or in part, never anything
 // outside it, and the result is 0 as always; with every block granted the tree goes. The
-// tree is 40 levels deep, so the walk must grow its stack of open directories.
+// tree is 40 levels deep, so the walk must grow its stack of levels.
 TEST_F(FsHeapExhaustion, DeleteKeepsWhatItCannotReachAndNothingOutside) {
   namespace fs = std::filesystem;
   const fs::path root = fs::u8path(dir_.Join("tree"));

@@ -1,7 +1,8 @@
-// Streams that cannot be built, files that shrink under an open stream, and a segment far
-// beyond 32-bit offsets.
+// Streams that cannot be built, files that change under an open stream or read in text mode,
+// and a segment far beyond 32-bit offsets.
 #include <stdint.h>
 #include <stdio.h>
+#include <string.h>
 
 #include <filesystem>
 #include <fstream>
@@ -138,77 +139,214 @@ TEST(Stream, CloseReleasesEveryFile) {
   VYFileStreamClose(nullptr);  // accepted, like free(NULL)
 }
 
-// A file that shrinks after open delivers fewer bytes than measured: the read stops there and
-// counts only what came from the file.
-TEST(StreamShrunkFile, LaterSegmentGivesOnlyWhatItHolds) {
-  // Larger than any stdio buffer, so that the bytes lost are not still buffered from open.
-  const size_t kSize = 1u << 20, kKept = 100000;
-  std::string content(kSize, '\0');
-  for (size_t i = 0; i < kSize; ++i) content[i] = static_cast<char>((i * 131) >> 3);
-  SegmentFiles files({"ABCDE", content, "abcdefg"});
-  StreamGuard guard(files.Open());
-  VYFileStream *stream = guard.get();
-  ASSERT_NE(nullptr, stream);
-  std::error_code error;
-  fs::resize_file(fs::u8path(files.paths()[1]), kKept, error);
-  ASSERT_FALSE(error) << error.message();
-
-  const int64_t kept = static_cast<int64_t>(kKept);
-  std::string buffer(2 * kSize, '#');
-  const auto request = static_cast<uint32_t>(buffer.size());
-  EXPECT_EQ(5 + kKept, VYFileStreamRead(&buffer[0], 1, request, stream));
-  EXPECT_TRUE(buffer.compare(0, 5 + kKept, "ABCDE" + content.substr(0, kKept)) == 0);
-  EXPECT_EQ(std::string::npos, buffer.find_first_not_of('#', 5 + kKept));
-  EXPECT_EQ(Place({1, kept, 5 + kept}), PlaceOf(stream));
-  EXPECT_EQ(0, VYFileStreamEOF(stream));
-  buffer.assign(buffer.size(), '#');
-  EXPECT_EQ(0u, VYFileStreamRead(&buffer[0], 1, request, stream));
-  EXPECT_EQ(std::string::npos, buffer.find_first_not_of('#'));
-  EXPECT_EQ(Place({1, kept, 5 + kept}), PlaceOf(stream));
-  EXPECT_EQ(static_cast<int64_t>(kSize), stream->segmentSizes[1]) << "sizes stay as at open";
-
-  // Past the missing bytes, the stream goes on.
-  const int64_t end_of_second = 5 + static_cast<int64_t>(kSize);
-  EXPECT_EQ(0, VYFileStreamSeek(stream, end_of_second, SEEK_SET));
-  EXPECT_EQ(7u, VYFileStreamRead(&buffer[0], 1, 100, stream));
-  EXPECT_EQ("abcdefg", buffer.substr(0, 7));
-  EXPECT_EQ(Place({2, 7, end_of_second + 7}), PlaceOf(stream));
-
-  // A forward seek counts the measured sizes; a read from there finds nothing.
-  VYFileStreamRewind(stream);
-  EXPECT_EQ(0, VYFileStreamSeek(stream, 5 + 2 * kept, SEEK_CUR));
-  EXPECT_EQ(Place({1, 2 * kept, 5 + 2 * kept}), PlaceOf(stream));
-  buffer.assign(buffer.size(), '#');
-  EXPECT_EQ(0u, VYFileStreamRead(&buffer[0], 1, 3, stream));
-  EXPECT_EQ(std::string::npos, buffer.find_first_not_of('#'));
-  EXPECT_EQ(Place({1, 2 * kept, 5 + 2 * kept}), PlaceOf(stream));
+// A pattern that repeats only every 251 bytes, so that bytes from the wrong place show.
+std::string Pattern(size_t size) {
+  std::string bytes(size, '\0');
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('0' + i % 251 % 75);
+  return bytes;
 }
 
-TEST(StreamShrunkFile, CurrentSegmentShrinksWhileBeingRead) {
-  const size_t kSize = 2u << 20, kKept = 1u << 20, kFirst = 10;
-  std::string content(kSize, '\0');
-  for (size_t i = 0; i < kSize; ++i) content[i] = static_cast<char>((i * 131) >> 3);
-  SegmentFiles files({content, "xyz"});
-  StreamGuard guard(files.Open());
+// Reads until VYFileStreamEOF gives 1, `piece` bytes at a time, appending to `out`. A stream
+// that does not reach its end within enough reads for `limit` bytes fails instead of hanging,
+// and so does a read that gives less than asked but leaves the stream short of its end.
+::testing::AssertionResult ReadToEnd(VYFileStream *stream, uint32_t piece, size_t limit,
+                                     std::string *out) {
+  std::string buffer(piece, '#');
+  const size_t reads = limit / piece + static_cast<size_t>(stream->segmentCount) + 4;
+  for (size_t i = 0; i < reads && VYFileStreamEOF(stream) == 0; ++i) {
+    const uint32_t got = VYFileStreamRead(&buffer[0], 1, piece, stream);
+    if (got > piece) return ::testing::AssertionFailure() << "a read gave " << got;
+    out->append(buffer, 0, got);
+    if (got < piece && VYFileStreamEOF(stream) == 0) {
+      return ::testing::AssertionFailure() << "a read gave " << got << " of " << piece
+                                           << " and stopped at " << vytest::PlaceOf(stream);
+    }
+  }
+  if (VYFileStreamEOF(stream) == 1) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "no end after " << reads << " reads, " << out->size()
+                                       << " bytes, at " << vytest::PlaceOf(stream);
+}
+
+// The runtime's own reads of a file to its end.
+std::string FreadToEnd(FILE *file) {
+  std::string all;
+  char buffer[4096];
+  size_t got;
+  while ((got = fread(buffer, 1, sizeof buffer, file)) > 0) all.append(buffer, got);
+  return all;
+}
+
+// Segment files that deliver fewer bytes than measured at open: cut or emptied after open, cut
+// while being read, read in text mode (on Windows CR LF becomes LF and 0x1A ends the file),
+// or deleted while open (the open handle keeps the content, on Linux). Each stream is read to
+// its end and compared with what the runtime's own fread gives for the same files, opened the
+// same way before the change; then the sizes are what each segment delivered, and places in
+// the stream (0, each boundary and the bytes beside it), reached from the start or from the
+// end, give the same bytes again.
+enum class Change { kNone, kCut, kDelete };
+
+struct ShortSegment {
+  const char *name;
+  std::vector<std::string> contents;
+  const char *mode;
+  Change change;
+  size_t changed;  // the segment changed
+  size_t kept;     // the bytes a cut keeps
+  uint32_t first;  // bytes read before the change, all from segment 0
+};
+
+// A changed file is larger than the runtime's buffer, which may hold a small file's old bytes
+// from the measurement at open.
+std::vector<ShortSegment> ShortSegments() {
+  const std::string big = Pattern(100000);
+  return {
+      {"Shrunk", {"ABCDE", big, "abcdefg"}, "rb", Change::kCut, 1, 10, 0},
+      {"ShrunkAlone", {big}, "rb", Change::kCut, 0, 10, 0},
+      {"Emptied", {"ABCDE", big, "abcdefg"}, "rb", Change::kCut, 1, 0, 0},
+      {"EmptiedLast", {"ABCDE", big}, "rb", Change::kCut, 1, 0, 0},
+      // Larger than the runtime's buffer, so that the cut is seen after the first read.
+      {"CutWhileRead", {Pattern(256u << 10), "xyz"}, "rb", Change::kCut, 0, 100000, 10},
+      {"DeletedWhileOpen", {"ABCDE", big, "abcdefg"}, "rb", Change::kDelete, 1, 0, 0},
+      {"TextCrLf", {"a\r\nb\r\nc", "\r\nd\r\n"}, "r", Change::kNone, 0, 0, 0},
+      {"TextCtrlZ",
+       {"ab\x1A"
+        "cd",
+        "e\x1A", "fg\r\n"},
+       "r",
+       Change::kNone,
+       0,
+       0,
+       0},
+  };
+}
+
+void PrintTo(const ShortSegment &c, std::ostream *out) { *out << c.name; }
+
+class StreamShortSegment : public ::testing::TestWithParam<ShortSegment> {};
+
+TEST_P(StreamShortSegment, ReadsToTheEndWhatTheRuntimeReads) {
+  const ShortSegment &c = GetParam();
+#if !defined(__linux__)
+  if (c.change == Change::kDelete) GTEST_SKIP() << "an open file is deleted only on Linux";
+#endif
+  SegmentFiles files(c.contents);
+  const std::vector<std::string> &paths = files.paths();
+  std::vector<const char *> list;
+  for (const std::string &path : paths) list.push_back(path.c_str());
+  const int32_t count = static_cast<int32_t>(list.size());
+  StreamGuard guard(VYFileStreamOpen(list.data(), count, c.mode));
   VYFileStream *stream = guard.get();
   ASSERT_NE(nullptr, stream);
-  std::string buffer(4u << 20, '#');
-  ASSERT_EQ(kFirst, VYFileStreamRead(&buffer[0], 1, kFirst, stream));
+  const int64_t measured = stream->totalSize;
+  std::vector<FILE *> own;
+  for (const std::string &path : paths) {
+    own.push_back(fopen(path.c_str(), c.mode));
+    ASSERT_NE(nullptr, own.back()) << path;
+  }
+
+  std::string got(c.first, '#'), own_first(c.first, '#');
+  if (c.first > 0) {
+    ASSERT_EQ(c.first, VYFileStreamRead(&got[0], 1, c.first, stream));
+    ASSERT_EQ(c.first, fread(&own_first[0], 1, c.first, own[0]));
+    ASSERT_EQ(own_first, got);
+  }
   std::error_code error;
-  fs::resize_file(fs::u8path(files.paths()[0]), kKept, error);
+  const fs::path changed = fs::u8path(paths[c.changed]);
+  if (c.change == Change::kCut) fs::resize_file(changed, c.kept, error);
+  if (c.change == Change::kDelete) fs::remove(changed, error);
   ASSERT_FALSE(error) << error.message();
 
-  buffer.assign(4u << 20, '#');
-  const uint32_t got =
-      VYFileStreamRead(&buffer[0], 1, static_cast<uint32_t>(buffer.size()), stream);
-  EXPECT_EQ(kKept - kFirst, got);
-  EXPECT_TRUE(buffer.compare(0, kKept - kFirst, content, kFirst, kKept - kFirst) == 0);
-  EXPECT_EQ(std::string::npos, buffer.find_first_not_of('#', kKept - kFirst));
-  EXPECT_EQ(Place({0, static_cast<int64_t>(kKept), static_cast<int64_t>(kKept)}), PlaceOf(stream));
+  std::string expected;
+  std::vector<int64_t> sizes;
+  for (size_t i = 0; i < own.size(); ++i) {
+    const std::string bytes = (i == 0 ? own_first : "") + FreadToEnd(own[i]);
+    fclose(own[i]);
+    expected += bytes;
+    sizes.push_back(static_cast<int64_t>(bytes.size()));
+  }
+  const int64_t total = static_cast<int64_t>(expected.size());
+  const size_t limit = expected.size() + 1000;
+#if defined(_WIN32)
+  const bool text_mode_translates = true;
+#else
+  const bool text_mode_translates = false;
+#endif
+  const bool text = strcmp(c.mode, "r") == 0;
+  EXPECT_EQ(c.change == Change::kCut || (text && text_mode_translates), total < measured)
+      << "the case shows no short segment here";
 
-  EXPECT_EQ(0, VYFileStreamSeek(stream, 3, SEEK_END));
-  EXPECT_EQ(3u, VYFileStreamRead(&buffer[0], 1, 10, stream));
-  EXPECT_EQ("xyz", buffer.substr(0, 3));
+  ASSERT_TRUE(ReadToEnd(stream, 7, limit, &got));
+  EXPECT_EQ(expected.size(), got.size());
+  EXPECT_TRUE(expected == got) << "the bytes differ";
+  for (int32_t i = 0; i < count; ++i) {
+    EXPECT_EQ(sizes[static_cast<size_t>(i)], stream->segmentSizes[i]) << "segment " << i;
+  }
+  EXPECT_EQ(total, stream->totalSize);
+  EXPECT_EQ(total, VYFileStreamTell(stream));
+  EXPECT_EQ(Place({count - 1, sizes.back(), total}), PlaceOf(stream));
+
+  // Places from the start and from the end: 0, each boundary and the bytes next to it, the
+  // last byte. The stream's sizes stay as they are now.
+  std::vector<int64_t> places = {0, 1, total - 1};
+  int64_t boundary = 0;
+  for (int64_t size : sizes) {
+    boundary += size;
+    places.insert(places.end(), {boundary - 1, boundary, boundary + 1});
+  }
+  for (int64_t place : places) {
+    if (place < 0 || place > total) continue;
+    for (int32_t origin : {SEEK_SET, SEEK_END}) {
+      if (origin == SEEK_END && place == total) continue;
+      SCOPED_TRACE("place " + std::to_string(place) + " from origin " + std::to_string(origin));
+      ASSERT_EQ(0, VYFileStreamSeek(stream, origin == SEEK_SET ? place : total - place, origin));
+      EXPECT_EQ(place, VYFileStreamTell(stream));
+      std::string again;
+      ASSERT_TRUE(ReadToEnd(stream, 4099, limit, &again));
+      EXPECT_TRUE(expected.compare(static_cast<size_t>(place), std::string::npos, again) == 0)
+          << again.size() << " bytes, not the " << expected.size() - place << " expected";
+      EXPECT_EQ(total, stream->totalSize);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stream, StreamShortSegment, ::testing::ValuesIn(ShortSegments()),
+                         [](const ::testing::TestParamInfo<ShortSegment> &info) {
+                           return std::string(info.param.name);
+                         });
+
+// A segment that grew after open: the record keeps the size measured at open, and a seek from
+// the end puts the file at the offset the record gives, so the bytes handed out are the ones
+// there, not the new ones at the file's end.
+TEST(StreamGrownFile, SeekFromTheEndHandsOutTheBytesAtTheRecordedOffset) {
+  struct Case {
+    const char *name;
+    size_t grown;
+    int64_t distance;
+    Place at;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"Last", 1, 3, {1, 4, 9}, "efg"},
+      {"Earlier", 0, 9, {0, 3, 3}, "DEabcdefg"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    SegmentFiles files({"ABCDE", "abcdefg"});
+    StreamGuard guard(files.Open());
+    VYFileStream *stream = guard.get();
+    ASSERT_NE(nullptr, stream);
+    FILE *more = fopen(files.paths()[c.grown].c_str(), "ab");
+    ASSERT_NE(nullptr, more);
+    EXPECT_EQ(3u, fwrite("+++", 1, 3, more));
+    fclose(more);
+
+    ASSERT_EQ(0, VYFileStreamSeek(stream, c.distance, SEEK_END));
+    EXPECT_EQ(c.at, PlaceOf(stream));
+    std::string got;
+    ASSERT_TRUE(ReadToEnd(stream, 64, 64, &got));
+    EXPECT_EQ(c.bytes, got);
+    EXPECT_EQ(12, stream->totalSize);
+  }
 }
 
 // Segments of more than 2 GiB: measured and positioned with 64-bit offsets. The big segment is

@@ -1,5 +1,5 @@
 // Faults injected through the platform table (native build only): exhausted heap and failing
-// positioning during open, reads that deliver less than asked, seeks the platform refuses.
+// positioning during open, reads that end early or fail, seeks the platform refuses.
 #include <stdint.h>
 #include <stdio.h>
 
@@ -29,8 +29,10 @@ struct Faults {
   long alloc_calls = 0, fail_alloc_at = -1;  // index of the allocation call to fail
   long seek_calls = 0, fail_seek_at = -1;    // index of the seek64 call to fail
   long tell_calls = 0, fail_tell_at = -1;
-  long read_calls = 0, short_read_at = -1;  // that fread reads in full but reports `reported`
-  size_t reported = 0;
+  long read_calls = 0, short_read_at = -1;  // that fread reads only `reported` bytes,
+  size_t reported = 0;                      // then reports a read error if `error` is set
+  bool error = false;
+  FILE *failed = nullptr;  // the file whose error indicator is set, until it is rewound
 
   Faults() : saved(vy::os()), real(vy::os()) {
     current = this;
@@ -63,11 +65,18 @@ struct Faults {
       return current->real.tell64(file);
     };
     table.fread = [](void *dest, size_t size, size_t count, FILE *file) {
-      const size_t got = current->real.fread(dest, size, count, file);
-      if (current->read_calls++ == current->short_read_at && got > current->reported) {
-        return current->reported;
+      if (current->read_calls++ != current->short_read_at || size * count <= current->reported) {
+        return current->real.fread(dest, size, count, file);
       }
-      return got;
+      if (current->error) current->failed = file;
+      return current->real.fread(dest, 1, current->reported, file) / size;
+    };
+    table.ferror = [](FILE *file) {
+      return file == current->failed ? 1 : current->real.ferror(file);
+    };
+    table.rewind = [](FILE *file) {
+      if (file == current->failed) current->failed = nullptr;
+      current->real.rewind(file);
     };
   }
   ~Faults() {
@@ -86,6 +95,7 @@ struct Faults {
     allocations = releases = opens = closes = 0;
     alloc_calls = seek_calls = tell_calls = read_calls = 0;
     fail_alloc_at = fail_seek_at = fail_tell_at = short_read_at = -1;
+    error = false;
   }
   bool Balanced() const { return allocations == releases && opens == closes; }
 };
@@ -144,23 +154,29 @@ TEST(StreamFaults, ReadAllocatesNothing) {
   EXPECT_EQ(0u, stream->readSlack);
 }
 
-// A segment file that fails part way: the read stops with the bytes delivered, and the file is
-// put back where the record says it stands, whatever the failing read did to its position.
-TEST(StreamFaults, ReadErrorStopsTheReadAndKeepsTheRecordTrue) {
+// A segment file whose read ends early (it reports the end of the file) or fails (it reports
+// a read error) part way. An early end makes the segment as long as what it delivered and the
+// read goes on with the next one; an error ends the stream there, every later segment empty.
+// Either way the stream stands at its end, a further read gives nothing, and a seek back to 0
+// and a read to the end give the same bytes again.
+TEST(StreamFaults, ShortReadSetsTheSizesFromWhatWasDelivered) {
   struct Case {
     const char *name;
-    long failing_read;  // which fread of the read fails
-    size_t delivered;   // what it reports
-    uint32_t result;
+    long failing_read;  // which fread of the read is short
+    size_t delivered;   // what it delivers
+    bool error;
     std::string bytes;
+    std::vector<int64_t> sizes;
     Place at;
-    std::string rest;  // what a following read of everything gives
   };
   const Case cases[] = {
-      {"FirstSegment", 0, 2, 2, "AB", {0, 2, 2}, "CDEabcdefg"},
-      {"FirstSegmentNothing", 0, 0, 0, "", {0, 0, 0}, "ABCDEabcdefg"},
-      {"LaterSegment", 1, 3, 8, "ABCDEabc", {2, 3, 8}, "defg"},
-      {"LaterSegmentNothing", 1, 0, 5, "ABCDE", {2, 0, 5}, "abcdefg"},
+      {"EndInFirstSegment", 0, 2, false, "ABabcdefg", {2, 0, 7}, {2, 7, 9}},
+      {"EndAtTheStart", 0, 0, false, "abcdefg", {0, 0, 7}, {2, 7, 7}},
+      {"EndInLastSegment", 1, 3, false, "ABCDEabc", {5, 0, 3}, {2, 3, 8}},
+      {"ErrorInFirstSegment", 0, 2, true, "AB", {2, 0, 0}, {2, 0, 2}},
+      {"ErrorAtTheStart", 0, 0, true, "", {0, 0, 0}, {2, 0, 0}},
+      {"ErrorInLastSegment", 1, 3, true, "ABCDEabc", {5, 0, 3}, {2, 3, 8}},
+      {"ErrorAtTheStartOfLastSegment", 1, 0, true, "ABCDE", {5, 0, 0}, {2, 0, 5}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -171,16 +187,31 @@ TEST(StreamFaults, ReadErrorStopsTheReadAndKeepsTheRecordTrue) {
     Faults faults;
     faults.short_read_at = c.failing_read;
     faults.reported = c.delivered;
+    faults.error = c.error;
     std::string buffer(64, '#');
     const uint32_t got = VYFileStreamRead(&buffer[0], 1, 64, stream);
-    EXPECT_EQ(c.result, got);
     EXPECT_EQ(c.bytes, buffer.substr(0, got));
+    EXPECT_EQ(std::string::npos, buffer.find_first_not_of('#', got));
+    EXPECT_EQ(c.sizes, std::vector<int64_t>(stream->segmentSizes, stream->segmentSizes + 3));
+    const int64_t total = static_cast<int64_t>(c.bytes.size());
+    EXPECT_EQ(total, stream->totalSize);
     EXPECT_EQ(c.at, PlaceOf(stream));
+    EXPECT_EQ(1, VYFileStreamEOF(stream));
+    EXPECT_EQ(0u, VYFileStreamRead(&buffer[0], 1, 64, stream));
+    EXPECT_EQ(c.at, PlaceOf(stream));
+
     faults.Reset();
+    ASSERT_EQ(0, VYFileStreamSeek(stream, 0, SEEK_SET));
     buffer.assign(64, '#');
-    const uint32_t rest = VYFileStreamRead(&buffer[0], 1, 64, stream);
-    EXPECT_EQ(c.rest, buffer.substr(0, rest));
-    EXPECT_EQ(Place({2, 7, 12}), PlaceOf(stream));
+    const uint32_t again = VYFileStreamRead(&buffer[0], 1, 64, stream);
+    EXPECT_EQ(c.bytes, buffer.substr(0, again));
+    EXPECT_EQ(1, VYFileStreamEOF(stream));
+    EXPECT_EQ(total, stream->totalSize);
+    if (total > 1) {  // a place inside the shortened stream, from the end
+      ASSERT_EQ(0, VYFileStreamSeek(stream, total - 1, SEEK_END));
+      EXPECT_EQ(1u, VYFileStreamRead(&buffer[0], 1, 1, stream));
+      EXPECT_EQ(c.bytes[1], buffer[0]);
+    }
   }
 }
 

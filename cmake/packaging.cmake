@@ -1,0 +1,40 @@
+# cpack: on Windows a ZIP of the installed tree (the DLL stripped); on Linux a .tar.gz of it and
+# Debian packages split the Debian way: libvy-tool<major> holds the library under its soname,
+# libvy-tool-dev the header, the .so link, the CMake package and the pkg-config file. For the
+# Debian packages configure with -DCMAKE_INSTALL_PREFIX=/usr, so that the library goes to the
+# multiarch folder (/usr/lib/<triplet>). The example host is in no package.
+set(CPACK_PACKAGE_NAME VY_Tool)
+set(CPACK_PACKAGE_VENDOR "The VY_Tool Project Authors")
+set(CPACK_PACKAGE_CONTACT "The VY_Tool Project Authors")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION} with a C interface")
+set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_COMPONENTS_ALL runtime development)
+# Archives hold both components in one file; cmake/cpack_options.cmake says so per generator.
+set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack_options.cmake)
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_SYSTEM_NAME win32)
+else()
+  set(CPACK_GENERATOR TGZ DEB)
+  set(CPACK_SYSTEM_NAME ${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
+endif()
+
+set(vy_runtime_package libvy-tool${PROJECT_VERSION_MAJOR})
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME ${vy_runtime_package})
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libvy-tool-dev)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS
+    "${vy_runtime_package} (= ${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE})")
+set(CPACK_COMPONENT_RUNTIME_DESCRIPTION "The shared library.")
+set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
+    "The header, the CMake package and the pkg-config file.")
+include(CPack)

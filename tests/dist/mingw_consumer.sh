@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# A MinGW cross host of the installed Windows tree, built on this machine and run under Wine:
+#   find_package:   CMake with the project's toolchain file and the caller's CMAKE_PREFIX_PATH;
+#   find_root_path: the same with the caller's own CMAKE_FIND_ROOT_PATH instead, which the
+#                   toolchain file must keep;
+#   pkg-config:     the cross compiler with the flags of the installed VY_Tool.pc.
+#   mingw_consumer.sh MODE BUILD_DIR CONSUMER_SOURCE_DIR TOOLCHAIN_FILE WINE C_COMPILER VERSION
+# shellcheck source=tests/dist/lib.sh
+source "$(dirname "$0")/lib.sh"
+mode=$1 build=$2 consumer=$3 toolchain=$4 cc=$6 version=$7
+export VY_WINE=$5
+install_build "$build"
+host=$work/host
+case $mode in
+  find_package | find_root_path)
+    [ "$mode" = find_package ] && where=-DCMAKE_PREFIX_PATH="$prefix" ||
+      where=-DCMAKE_FIND_ROOT_PATH="$prefix"
+    step cmake -G Ninja -S "$consumer" -B "$host" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+      -DCMAKE_BUILD_TYPE=Release "$where"
+    found=$(sed -n 's/^VY_Tool_DIR:PATH=//p' "$host/CMakeCache.txt")
+    [ "$found" = "$prefix/lib/cmake/VY_Tool" ] || fail "found the package in '$found'"
+    step cmake --build "$host" -v
+    grep -q "libVY_Tool\.$version\.dll\.a" "$work/step.log" ||
+      fail "the host was not linked with the MinGW import library"
+    exe=$host/consumer.exe
+    ;;
+  pkg-config)
+    command -v pkg-config >/dev/null || skip "pkg-config is not installed"
+    mkdir -p "$host"
+    # Only the installed tree: no .pc file of the build machine may answer.
+    flags=$(PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH='' pkg-config --cflags --libs VY_Tool) ||
+      fail "pkg-config does not find VY_Tool in $prefix"
+    # shellcheck disable=SC2086
+    step "$cc" -Wall -Wextra -Werror "$consumer/main.c" -o "$host/consumer.exe" $flags
+    exe=$host/consumer.exe
+    ;;
+  *) fail "no mode $mode" ;;
+esac
+cp "$prefix/bin/VY_Tool.$version.dll" "$host/"
+run_wine "$exe"
