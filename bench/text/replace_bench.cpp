@@ -1,7 +1,8 @@
 // VYReplaceChar2 and VYReplaceChar on 256 MiB texts in which every byte, one byte in 64, or no
 // byte is the one searched for, beside a plain byte loop (and strdup for the copy, whose new
 // block costs its page faults); the limits are memchr over the same bytes in place and
-// memcpy into a buffer in use for the copy.
+// memcpy into a buffer in use for the copy; in place also the same replacement over a text
+// whose length is known.
 #include <stdlib.h>
 #include <string.h>
 
@@ -36,6 +37,12 @@ void PlainLoop(char *text, char with, char what) {
   }
 }
 
+// What a replacement costs without looking for the terminator: a loop the compiler turns into
+// vector blends, storing every byte.
+__attribute__((noinline)) void KnownLength(char *text, char with, char what) {
+  for (size_t i = 0; i < kTextSize; ++i) text[i] = text[i] == what ? with : text[i];
+}
+
 // A replacement that swaps the two characters keeps the text's make-up for the next pass.
 void Swap(Text &t) { std::swap(t.searched, t.other); }
 
@@ -62,7 +69,12 @@ void RegisterInPlace(const Placement &place, size_t every, const char *what) {
                   Clobber();
                 })
       .Limit("memchr of a byte absent from the text",
-             [t] { Keep(memchr(t->text.data(), '#', kTextSize)); });
+             [t] { Keep(memchr(t->text.data(), '#', kTextSize)); })
+      .Limit("the replacement over the known length (vector loop)", [t] {
+        KnownLength(t->text.data(), t->other, t->searched);
+        Swap(*t);
+        Clobber();
+      });
 }
 
 void RegisterCopy(const Placement &place, size_t every, const char *what) {
