@@ -30,6 +30,7 @@ OsTable g_table = {
     RewindFile,
     ErrorOf,
     layer::OpenSharedWrite,
+    layer::ReserveSpace,
     layer::OpenWide,
     layer::OpenWideFile,
     layer::AccessWide,
