@@ -211,20 +211,21 @@ TEST(ReplaceChar2, LongTextsMatchAByteLoop) {
 }
 
 #if !defined(_WIN32)
-// A text without the searched byte is only read: it may lie in read-only memory.
+// A text without the searched byte is only read: it may lie in read-only memory, as a literal
+// does.
 TEST(ReplaceChar2, ATextWithoutTheByteIsNotWritten) {
   const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
   void *mapped =
-      mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      mmap(nullptr, 8 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   ASSERT_NE(MAP_FAILED, mapped);
   char *text = static_cast<char *>(mapped);
-  memset(text, 'a', 2 * page - 1);
-  text[2 * page - 1] = '\0';
-  ASSERT_EQ(0, mprotect(mapped, 2 * page, PROT_READ));
+  memset(text, 'a', 8 * page - 1);
+  text[8 * page - 1] = '\0';
+  ASSERT_EQ(0, mprotect(mapped, 8 * page, PROT_READ));
   VYReplaceChar2(text, '+', '-');
   VYReplaceChar2(text, 0, '-');
-  EXPECT_EQ(std::string(2 * page - 1, 'a'), Take(VYReplaceChar(text, '+', '-')));
-  munmap(mapped, 2 * page);
+  EXPECT_EQ(std::string(8 * page - 1, 'a'), Take(VYReplaceChar(text, '+', '-')));
+  munmap(mapped, 8 * page);
 }
 #endif
 
