@@ -58,7 +58,7 @@ void tour_stream(void) {
   } else {
     printf("3 files of 5, 0 and 7 bytes: %d segments, %lld bytes\n", (int)stream->segmentCount,
            (long long)stream->totalSize);
-    int32_t sought = seek(stream, 6, 0);
+    int32_t sought = seek(stream, 6, VY_SEEK_SET);
     printf("seek to 6 from the start: %d; segment %d, offset %lld, position %lld\n", (int)sought,
            (int)stream->segmentIndex, (long long)stream->segmentOffset, (long long)tell(stream));
     char buffer[100];

@@ -1,7 +1,8 @@
 // A plain driver for the fuzz targets, for builds without libFuzzer: runs the target once on
 // every file of the folders (or files) named on the command line, in name order, and exits
 // non-zero if any input fails its checks (a failed check aborts). The test suites replay the
-// seed corpora with it; the valgrind suite replays the corpora that a fuzzing run grew.
+// seed corpora with it, and the corpora that a fuzzing run grew: a name that does not exist is
+// passed over, as that run may not have happened.
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -22,7 +23,9 @@ int main(int argc, char **argv) {
   std::vector<fs::path> inputs;
   for (int i = 1; i < argc; ++i) {
     const fs::path place = argv[i];
-    if (fs::is_directory(place)) {
+    if (!fs::exists(place)) {
+      printf("no %s, passed over\n", argv[i]);
+    } else if (fs::is_directory(place)) {
       for (const auto &entry : fs::directory_iterator(place)) {
         if (entry.is_regular_file()) inputs.push_back(entry.path());
       }

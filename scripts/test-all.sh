@@ -1,22 +1,25 @@
 #!/usr/bin/env bash
-# Sets up and runs every test suite of VY_Tool.
+# Sets up and runs every test suite of VY_Tool: each a CMake workflow preset (configure, build,
+# ctest), see scripts/suites/.
 #
 #   scripts/test-all.sh [suite ...]      (default: every suite, in order)
 #
 # Run as root, it first installs the Debian packages that are missing. Run as another user,
 # it names the missing packages and runs the suites that can run without them, saying which
-# it skipped. It exits non-zero when any suite that ran failed.
+# it skipped. It exits non-zero when any suite failed, when no suite ran, and under CI
+# (CI=true) when any suite was skipped. VY_JOBS sets the parallel jobs (default: every core).
 set -uo pipefail
-cd "$(dirname "$0")/.."
-ROOT=$PWD
+cd "$(dirname "$0")/.." || exit
 source scripts/lib/common.sh
 
-ALL_SUITES=(native asan windows fuzz tsan valgrind)
+# The fuzz suite comes before those that replay the corpora it grows (windows, valgrind).
+ALL_SUITES=(native asan fuzz windows tsan valgrind)
 SUITES=("$@")
 [ ${#SUITES[@]} -gt 0 ] || SUITES=("${ALL_SUITES[@]}")
 
 vy_setup_packages "${SUITES[@]}"
 
+passed=()
 failed=()
 skipped=()
 for suite in "${SUITES[@]}"; do
@@ -26,9 +29,9 @@ for suite in "${SUITES[@]}"; do
     failed+=("$suite")
     continue
   fi
-  missing=$(vy_missing_for_suite "$suite")
-  if [ -n "$missing" ]; then
-    echo "test-all: skipping $suite; missing packages: $missing"
+  lacking=$(vy_missing_for_suite "$suite")
+  if [ -n "$lacking" ]; then
+    echo "test-all: skipping $suite; missing packages: $lacking"
     skipped+=("$suite")
     continue
   fi
@@ -36,6 +39,7 @@ for suite in "${SUITES[@]}"; do
   start=$SECONDS
   if bash "$script"; then
     echo "test-all: $suite passed in $((SECONDS - start)) s"
+    passed+=("$suite")
   else
     echo "test-all: $suite FAILED after $((SECONDS - start)) s"
     failed+=("$suite")
@@ -43,7 +47,17 @@ for suite in "${SUITES[@]}"; do
 done
 
 vy_banner "summary"
-passed=$(( ${#SUITES[@]} - ${#skipped[@]} - ${#failed[@]} ))
-echo "suites: $passed passed, ${#failed[@]} failed, ${#skipped[@]} skipped"
+echo "suites: ${#passed[@]} passed, ${#failed[@]} failed, ${#skipped[@]} skipped in $SECONDS s"
 [ ${#skipped[@]} -eq 0 ] || echo "skipped: ${skipped[*]}"
-[ ${#failed[@]} -eq 0 ] || { echo "failed: ${failed[*]}"; exit 1; }
+[ ${#failed[@]} -eq 0 ] || echo "failed: ${failed[*]}"
+status=0
+[ ${#failed[@]} -eq 0 ] || status=1
+if [ ${#passed[@]} -eq 0 ] && [ ${#failed[@]} -eq 0 ]; then
+  echo "test-all: no suite ran"
+  status=1
+fi
+if [ "${CI:-}" = true ] && [ ${#skipped[@]} -gt 0 ]; then
+  echo "test-all: under CI every suite must run"
+  status=1
+fi
+exit $status

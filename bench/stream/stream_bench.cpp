@@ -37,29 +37,6 @@ struct Files {
   size_t Total() const { return kSegments * segment_size; }
 };
 
-bool MakeFiles(Files &files, size_t segment_size) {
-  files.segment_size = segment_size;
-  const std::string tag = std::to_string(segment_size);
-  std::vector<char> block(segment_size);
-  std::mt19937 random(12345);
-  files.whole = (g_folder / ("whole-" + tag + ".bin")).string();
-  files.source = Buffer(files.Total(), 0);
-  FILE *whole = fopen(files.whole.c_str(), "wb");
-  if (whole == nullptr) return false;
-  bool ok = true;
-  for (size_t i = 0; i < kSegments && ok; ++i) {
-    for (char &byte : block) byte = static_cast<char>(random());
-    memcpy(files.source.data() + i * segment_size, block.data(), segment_size);
-    files.segments.push_back((g_folder / ("seg-" + tag + "-" + std::to_string(i))).string());
-    FILE *segment = fopen(files.segments.back().c_str(), "wb");
-    ok = segment != nullptr && fwrite(block.data(), 1, block.size(), segment) == block.size();
-    if (segment != nullptr) ok = fclose(segment) == 0 && ok;
-    ok = ok && fwrite(block.data(), 1, block.size(), whole) == block.size();
-  }
-  for (const std::string &path : files.segments) files.paths.push_back(path.c_str());
-  return fclose(whole) == 0 && ok;
-}
-
 // Reads a file to its end in requests; the bytes read.
 size_t ReadAll(FILE *file, char *dest) {
   size_t total = 0, got = 0;
@@ -69,7 +46,7 @@ size_t ReadAll(FILE *file, char *dest) {
 
 void Check(size_t got, size_t expected) {
   if (got != expected) {
-    fprintf(stderr, "short pass: %zu bytes of %zu\n", got, expected);
+    fprintf(stderr, "bench_stream: a pass read %zu bytes of %zu\n", got, expected);
     exit(1);
   }
 }
@@ -81,19 +58,44 @@ size_t ReadStream(VYFileStream *stream, char *dest) {
   return total;
 }
 
-void Warm(const Files &files) {
-  std::vector<char> buffer(kRequest);
+[[noreturn]] void Fail(const char *what) {
+  fprintf(stderr, "bench_stream: %s\n", what);
+  exit(1);
+}
+
+// The files of one segment size, made from the same bytes in memory and read once into the
+// page cache.
+void Make(Files &files, size_t segment_size) {
+  files.segment_size = segment_size;
+  files.source = Buffer(files.Total(), 0);
+  std::mt19937 random(12345);
+  for (size_t i = 0; i < files.Total(); ++i) files.source.data()[i] = static_cast<char>(random());
+  const std::string tag = std::to_string(segment_size);
+  files.whole = (g_folder / ("whole-" + tag)).string();
+  FILE *whole = fopen(files.whole.c_str(), "wb");
+  if (whole == nullptr) Fail("cannot create the files");
+  bool ok = fwrite(files.source.data(), 1, files.Total(), whole) == files.Total();
+  ok = fclose(whole) == 0 && ok;
+  for (size_t i = 0; i < kSegments && ok; ++i) {
+    files.segments.push_back((g_folder / ("seg-" + tag + "-" + std::to_string(i))).string());
+    FILE *segment = fopen(files.segments.back().c_str(), "wb");
+    ok = segment != nullptr &&
+         fwrite(files.source.data() + i * segment_size, 1, segment_size, segment) == segment_size;
+    if (segment != nullptr) ok = fclose(segment) == 0 && ok;
+  }
+  if (!ok) Fail("cannot create the files");
+  for (const std::string &path : files.segments) files.paths.push_back(path.c_str());
+  Buffer scratch(kRequest, 0);
   for (const std::string &path : files.segments) {
     FILE *file = fopen(path.c_str(), "rb");
-    if (file == nullptr) continue;
-    ReadAll(file, buffer.data());
+    if (file == nullptr) Fail("cannot read the files");
+    Check(ReadAll(file, scratch.data()), segment_size);
     fclose(file);
   }
   FILE *file = fopen(files.whole.c_str(), "rb");
-  if (file != nullptr) {
-    ReadAll(file, buffer.data());
-    fclose(file);
-  }
+  if (file == nullptr) Fail("cannot read the files");
+  Check(ReadAll(file, scratch.data()), files.Total());
+  fclose(file);
 }
 
 struct State {
@@ -104,11 +106,7 @@ struct State {
 };
 
 void Prepare(State &s, size_t segment_size, const Placement &place) {
-  if (!MakeFiles(s.files, segment_size)) {
-    fprintf(stderr, "bench_stream: cannot create the files\n");
-    exit(1);
-  }
-  Warm(s.files);
+  Make(s.files, segment_size);
   s.dest = Buffer(kRequest, place.offset);
 }
 
@@ -119,11 +117,12 @@ void RegisterLarge(const Placement &place) {
       Format("stream of 64 files of 8 MiB, read again from the start; destination %s", place.name))
       .Bytes(kSegments * kSize)
       .Rounds(7)
+      .RoundSeconds(0.5)
       .Start([s, place] {
         Prepare(*s, kSize, place);
         s->stream = VYFileStreamOpen(s->files.paths.data(), kSegments, "rb");
         s->whole = fopen(s->files.whole.c_str(), "rb");
-        if (s->stream == nullptr || s->whole == nullptr) exit(1);
+        if (s->stream == nullptr || s->whole == nullptr) Fail("cannot open the files");
       })
       .Finish([s] {
         VYFileStreamClose(s->stream);
@@ -153,12 +152,13 @@ void RegisterSmall(const Placement &place) {
   constexpr size_t kSize = 8u << 10;
   Compare(Format("stream of 64 files of 8 KiB, opened, read, closed; destination %s", place.name))
       .Bytes(kSegments * kSize)
+      .Rounds(15)
       .Start([s, place] { Prepare(*s, kSize, place); })
       .Finish([s] { *s = State(); })
       .Library("VYFileStreamOpen, VYFileStreamRead, VYFileStreamClose",
                [s] {
                  VYFileStream *stream = VYFileStreamOpen(s->files.paths.data(), kSegments, "rb");
-                 if (stream == nullptr) exit(1);
+                 if (stream == nullptr) Fail("cannot open the stream");
                  Check(ReadStream(stream, s->dest.data()), s->files.Total());
                  VYFileStreamClose(stream);
                })
@@ -167,7 +167,7 @@ void RegisterSmall(const Placement &place) {
                   size_t total = 0;
                   for (const char *path : s->files.paths) {
                     FILE *file = fopen(path, "rb");
-                    if (file == nullptr) exit(1);
+                    if (file == nullptr) Fail("cannot open a file");
                     total += ReadAll(file, s->dest.data());
                     fclose(file);
                   }
@@ -176,7 +176,7 @@ void RegisterSmall(const Placement &place) {
       .Baseline("fopen, fread, fclose of one file of 512 KiB",
                 [s] {
                   FILE *file = fopen(s->files.whole.c_str(), "rb");
-                  if (file == nullptr) exit(1);
+                  if (file == nullptr) Fail("cannot open a file");
                   Check(ReadAll(file, s->dest.data()), s->files.Total());
                   fclose(file);
                 })

@@ -1,5 +1,6 @@
 #include "support/harness.h"
 
+#include <sched.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -180,6 +181,25 @@ void Comparison::Run(int rounds, double time_scale) {
   for (Case &c : cases_) c.seconds.clear();
 }
 
+namespace {
+
+// A program started on several processors keeps to the one it starts on, so that every case
+// sees the same caches.
+void Pin() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) == 1) return;
+  const int cpu = sched_getcpu();
+  CPU_ZERO(&set);
+  if (cpu >= 0) CPU_SET(cpu, &set);
+  if (cpu < 0 || sched_setaffinity(0, sizeof set, &set) != 0) {
+    fprintf(stderr, "not pinned to one processor\n");
+    return;
+  }
+  printf("pinned to processor %d\n", cpu);
+}
+
+}  // namespace
+
 Comparison &Compare(std::string title) {
   Registry().emplace_back(std::move(title));
   return Registry().back();
@@ -210,6 +230,7 @@ int Main(int argc, char **argv) {
       return 2;
     }
   }
+  if (!list) Pin();
   for (Comparison &comparison : Registry()) {
     if (comparison.title().find(filter) == std::string::npos) continue;
     if (list) {

@@ -13,7 +13,8 @@
 // Each round runs every case of a comparison once, in turns (forward in even rounds, backward
 // in odd ones, so that a drift of the machine falls on all of them alike), each for about the
 // same time. The report gives each case's median time per operation with the middle half of
-// the rounds, and the library's time over each other case's, taken round by round.
+// the rounds, and the library's time over each other case's, taken round by round. A program
+// not pinned to one processor pins itself to the one it starts on.
 #ifndef VY_BENCH_SUPPORT_HARNESS_H
 #define VY_BENCH_SUPPORT_HARNESS_H
 

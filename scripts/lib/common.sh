@@ -6,8 +6,8 @@ vy_banner() { printf '\n==== %s ====\n' "$*"; }
 VY_PKGS_BASE="cmake ninja-build g++ googletest libgtest-dev"
 vy_packages_for_suite() {
   case "$1" in
-    # dpkg-dev: dpkg-shlibdeps, for cpack's Debian packages.
-    native) echo "$VY_PKGS_BASE faketime pkg-config dpkg-dev" ;;
+    # dpkg-dev: dpkg-shlibdeps, for cpack's Debian packages. doxygen: the API reference.
+    native) echo "$VY_PKGS_BASE faketime pkg-config dpkg-dev doxygen" ;;
     asan) echo "$VY_PKGS_BASE faketime pkg-config" ;;
     # clang, lld, llvm: VY_Tool.lib (llvm-dlltool) and the MSVC-style host (clang-cl, lld-link).
     windows) echo "$VY_PKGS_BASE g++-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686 wine wine32:i386 clang lld llvm pkg-config" ;;
@@ -51,26 +51,6 @@ vy_setup_packages() {
     >/tmp/vy-apt.log 2>&1 || { tail -20 /tmp/vy-apt.log; return 1; }
 }
 
-# Quiet, non-interactive Wine with a prefix of its own.
-vy_wine_env() {
-  export WINEDEBUG=-all
-  export WINEDLLOVERRIDES="mscoree,mshtml="
-  export WINEPREFIX=${WINEPREFIX:-$HOME/.wine-vytool}
-}
-
-VY_JOBS=$(nproc 2>/dev/null || echo 2)
-
-# Runs `function item` for every item, at most $VY_JOBS at once, and waits for all of them.
-vy_run_parallel() {
-  local function=$1 running=0 item
-  shift
-  for item in "$@"; do
-    "$function" "$item" &
-    running=$((running + 1))
-    if [ "$running" -ge "$VY_JOBS" ]; then
-      wait -n || true
-      running=$((running - 1))
-    fi
-  done
-  wait || true
-}
+# Parallel jobs of the builds and of ctest (the presets name none).
+VY_JOBS=${VY_JOBS:-$(nproc 2>/dev/null || echo 2)}
+export CMAKE_BUILD_PARALLEL_LEVEL=$VY_JOBS CTEST_PARALLEL_LEVEL=$VY_JOBS

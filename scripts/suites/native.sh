@@ -1,6 +1,3 @@
-# Native Linux build (release, warnings as errors) and every test suite.
-set -euo pipefail
-source scripts/lib/common.sh
-cmake --preset native
-cmake --build --preset native
-ctest --preset native -j "$VY_JOBS"
+# The native Linux build (release, warnings as errors) and every test.
+cd "$(dirname "$0")/../.." && source scripts/lib/common.sh || exit
+exec cmake --workflow --preset native

@@ -47,6 +47,8 @@ struct OsTable {
   int64_t (*tell64)(FILE *file);
   void (*rewind)(FILE *file);
   int (*ferror)(FILE *file);
+  // setvbuf: the runtime's, before the first operation on a file; 0 on success.
+  int (*setvbuf)(FILE *file, char *buffer, int mode, size_t size);
 
   // ---- Narrow path, binary output, create or truncate, other processes may share the file.
   // Never waits, and refuses a FIFO without writing to it.

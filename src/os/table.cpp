@@ -29,6 +29,7 @@ OsTable g_table = {
     layer::Tell64,
     RewindFile,
     ErrorOf,
+    setvbuf,
     layer::OpenSharedWrite,
     layer::ReserveSpace,
     layer::OpenWide,

@@ -10,6 +10,7 @@
 namespace {
 
 using vy::stream::Record;
+using vy::stream::Segment;
 
 // Closes the files opened so far and releases the arrays and the record. Slots of files not
 // yet opened are null and skipped.
@@ -23,7 +24,8 @@ void Destroy(VYFileStream *stream) {
   vy::Release(stream->segmentSizes);
   vy::Release(stream->segmentFiles);
   Record &record = vy::stream::RecordOf(*stream);
-  vy::Release(record.sizedByReading);
+  vy::Release(record.segments);
+  vy::Release(record.buffers);  // after the files that used them are closed
   vy::Release(&record);
 }
 
@@ -50,15 +52,16 @@ VY_API VYFileStream *VY_CALL VYFileStreamOpen(const char *const *paths, int32_t 
   if (count == 0) return stream;  // no segments: no arrays either
 
   const size_t slots = static_cast<size_t>(count);
-  if (slots > SIZE_MAX / sizeof(int64_t)) {  // the larger of the two slot sizes
+  if (slots > SIZE_MAX / vy::stream::kFileBuffer) {  // the largest of the slot sizes
     Destroy(stream);
     return nullptr;
   }
   stream->segmentFiles = static_cast<FILE **>(vy::AllocZeroed(slots * sizeof(FILE *)));
   stream->segmentSizes = static_cast<int64_t *>(vy::AllocZeroed(slots * sizeof(int64_t)));
-  record->sizedByReading = static_cast<unsigned char *>(vy::AllocZeroed(slots));
+  record->segments = static_cast<Segment *>(vy::AllocZeroed(slots * sizeof(Segment)));
+  record->buffers = static_cast<char *>(vy::Alloc(slots * vy::stream::kFileBuffer));
   if (stream->segmentFiles == nullptr || stream->segmentSizes == nullptr ||
-      record->sizedByReading == nullptr) {
+      record->segments == nullptr || record->buffers == nullptr) {
     Destroy(stream);
     return nullptr;
   }
@@ -71,6 +74,10 @@ VY_API VYFileStream *VY_CALL VYFileStreamOpen(const char *const *paths, int32_t 
       Destroy(stream);
       return nullptr;
     }
+    // A file the runtime refuses the buffer for keeps a buffer of its own.
+    os.setvbuf(stream->segmentFiles[i],
+               record->buffers + static_cast<size_t>(i) * vy::stream::kFileBuffer, _IOFBF,
+               vy::stream::kFileBuffer);
   }
   for (int32_t i = 0; i < count; ++i) {
     const int64_t size = Measure(stream->segmentFiles[i]);
@@ -80,6 +87,7 @@ VY_API VYFileStream *VY_CALL VYFileStreamOpen(const char *const *paths, int32_t 
     }
     stream->segmentSizes[i] = size;
     stream->totalSize += size;
+    record->segments[i].standsAt = 0;  // Measure rewinds it
   }
   return stream;
 }

@@ -1,6 +1,7 @@
-// VYFileStreamTell, VYFileStreamEOF and VYFileStreamRewind, with the end test and the rewind
-// that the read and the seeks share.
+// VYFileStreamTell, VYFileStreamEOF and VYFileStreamRewind, with the end test and the moves
+// of a segment's file that the read and the seeks share.
 #include <stdint.h>
+#include <stdio.h>
 
 #include "VY_Tool.h"
 #include "os/os.h"
@@ -16,9 +17,28 @@ bool AtEnd(const VYFileStream &stream) {
          stream.segmentOffset == stream.segmentSizes[stream.segmentIndex];
 }
 
+void RewindSegment(VYFileStream &stream, int32_t segment) {
+  Segment &state = SegmentOf(stream, segment);
+  if (state.standsAt == 0) return;
+  vy::os().rewind(stream.segmentFiles[segment]);
+  state.standsAt = 0;
+}
+
+int32_t SeekSegment(VYFileStream &stream, int32_t segment, int64_t offset) {
+  Segment &state = SegmentOf(stream, segment);
+  if (state.standsAt == offset) return 0;
+  if (vy::os().seek64(stream.segmentFiles[segment], offset, SEEK_SET) != 0) {
+    state.standsAt = kUnknown;
+    return -1;
+  }
+  // A seek clears the end-of-file indicator but not the error indicator: only a file whose
+  // indicators were clear before is known to stand somewhere now.
+  if (state.standsAt != kUnknown) state.standsAt = offset;
+  return 0;
+}
+
 void RewindAll(VYFileStream &stream) {
-  const OsTable &os = vy::os();
-  for (int32_t i = 0; i < stream.segmentCount; ++i) os.rewind(stream.segmentFiles[i]);
+  for (int32_t i = 0; i < stream.segmentCount; ++i) RewindSegment(stream, i);
   stream.segmentIndex = 0;
   stream.segmentOffset = 0;
   stream.position = 0;

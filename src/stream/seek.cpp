@@ -26,13 +26,13 @@ uint32_t SkipChunk(void *, FILE *file, bool by_reading, uint32_t, uint32_t chunk
 const Mover kSkip = {SkipChunk, nullptr};
 
 // Puts the stream at `offset` (0 .. its size) in segment `segment`, which starts at position
-// `before`: one fseek from the file's start, or for a segment sized by reading an fseek to 0
-// and a walk by reading from there. 0, or -1 when the platform refuses the fseek, and then
-// nothing has changed.
+// `before`: one fseek from the file's start (none when the file stands there already), or for
+// a segment sized by reading an fseek to 0 and a walk by reading from there. 0, or -1 when the
+// platform refuses the fseek, and then nothing has changed.
 int32_t Enter(VYFileStream &stream, int32_t segment, int64_t offset, int64_t before) {
   const bool by_reading = SizedByReading(stream, segment);
   const int64_t at = by_reading ? 0 : offset;
-  if (vy::os().seek64(stream.segmentFiles[segment], at, SEEK_SET) != 0) return -1;
+  if (SeekSegment(stream, segment, at) != 0) return -1;
   stream.segmentIndex = segment;
   stream.segmentOffset = at;
   stream.position = before + at;

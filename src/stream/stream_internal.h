@@ -12,22 +12,52 @@
 namespace vy {
 namespace stream {
 
+// What the library knows of one segment besides the public fields.
+struct Segment {
+  // Where the segment's file stands when that is known and its error and end-of-file
+  // indicators are clear, so that a rewind or a seek to there would change nothing: set by a
+  // rewind, kept by a seek to a known place, lost to every read (a text-mode read on Windows
+  // moves the file by more bytes than it delivers) and to a seek that fails. kUnknown else.
+  int64_t standsAt;
+  // Nonzero once its size has been set from the bytes its file delivered (the file ended
+  // early, or failed). Its offsets then count delivered bytes, which need not be file offsets
+  // (the Windows runtime's text mode drops the CR of each CR LF and stops at 0x1A), so a
+  // place in it is reached by reading from its start, never by a seek.
+  unsigned char sizedByReading;
+};
+
+const int64_t kUnknown = -1;
+
+// The stdio buffer of each segment file, the size both runtimes give a disk file by default.
+// One block holds them all: a file's own buffer would be allocated when open first moves it,
+// one heap block per file, and a stream over many small files would then make the heap grow
+// and shrink by all of them on every open and close.
+const size_t kFileBuffer = 4096;
+
 // What VYFileStreamOpen allocates: the host's record first, so that a pointer to it is a
 // pointer to this, then what only the library reads.
 struct Record {
   VYFileStream stream;
-  // Per segment: nonzero once its size has been set from the bytes its file delivered (the
-  // file ended early, or failed). Its offsets then count delivered bytes, which need not be
-  // file offsets (the Windows runtime's text mode drops the CR of each CR LF and stops at
-  // 0x1A), so a place in it is reached by reading from its start, never by a seek.
-  unsigned char *sizedByReading;
+  Segment *segments;  // one per segment
+  char *buffers;      // the segment files' stdio buffers, kFileBuffer bytes each
 };
 
 inline Record &RecordOf(VYFileStream &stream) { return reinterpret_cast<Record &>(stream); }
 
-inline bool SizedByReading(const VYFileStream &stream, int32_t segment) {
-  return reinterpret_cast<const Record &>(stream).sizedByReading[segment] != 0;
+inline Segment &SegmentOf(VYFileStream &stream, int32_t segment) {
+  return RecordOf(stream).segments[segment];
 }
+
+inline bool SizedByReading(const VYFileStream &stream, int32_t segment) {
+  return reinterpret_cast<const Record &>(stream).segments[segment].sizedByReading != 0;
+}
+
+// Rewinds the segment's file, unless it is known to stand at 0 already.
+void RewindSegment(VYFileStream &stream, int32_t segment);
+
+// Moves the segment's file to `offset` from its start, unless it is known to stand there
+// already. 0, or -1 when the platform refuses the seek.
+int32_t SeekSegment(VYFileStream &stream, int32_t segment, int64_t offset);
 
 // True when the stream stands at its end: on its last segment, at that segment's size. A
 // stream of no segments always stands at its end. Only the last segment counts: the end of

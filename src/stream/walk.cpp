@@ -15,7 +15,7 @@ namespace {
 void Shorten(VYFileStream &stream, int32_t segment, int64_t size) {
   stream.totalSize -= stream.segmentSizes[segment] - size;
   stream.segmentSizes[segment] = size;
-  RecordOf(stream).sizedByReading[segment] = 1;
+  SegmentOf(stream, segment).sizedByReading = 1;
 }
 
 // Nothing after segment `segment` can be read any more: every later segment is empty.
@@ -41,7 +41,7 @@ uint32_t Walk(VYFileStream &stream, uint32_t request, const Mover &mover) {
     if (i == first) {
       start = stream.segmentOffset;  // the current file already stands there
     } else {
-      os.rewind(file);
+      RewindSegment(stream, i);
     }
     const int64_t offered = stream.segmentSizes[i] - start;
     const uint32_t wanted = request - taken;
@@ -51,8 +51,11 @@ uint32_t Walk(VYFileStream &stream, uint32_t request, const Mover &mover) {
     } else if (offered < static_cast<int64_t>(wanted)) {
       chunk = static_cast<uint32_t>(offered);
     }
-    uint32_t moved =
-        chunk == 0 ? 0 : mover.move(mover.context, file, SizedByReading(stream, i), taken, chunk);
+    uint32_t moved = 0;
+    if (chunk > 0) {
+      moved = mover.move(mover.context, file, SizedByReading(stream, i), taken, chunk);
+      SegmentOf(stream, i).standsAt = kUnknown;
+    }
     if (moved > chunk) moved = chunk;
     taken += moved;
     last = i;
@@ -72,7 +75,7 @@ uint32_t Walk(VYFileStream &stream, uint32_t request, const Mover &mover) {
         if (i + 1 < stream.segmentCount) {
           last = stream.segmentCount - 1;
           reached = 0;
-          os.rewind(stream.segmentFiles[last]);
+          RewindSegment(stream, last);
         }
         break;
       }

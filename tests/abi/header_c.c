@@ -5,6 +5,12 @@
 
 #include <string.h>
 
+/* The seek origins are compiled into hosts, also into those that load the library at run
+ * time: their values never change, and they work in #if. */
+#if !defined(VY_SEEK_SET) || VY_SEEK_SET != 0 || VY_SEEK_CUR != 1 || VY_SEEK_END != 2
+#error "the seek origins are 0, 1 and 2"
+#endif
+
 /* The version macros say what the build read from them (VY_EXPECTED_*), as a number that #if
  * can compare and as text. */
 #if VY_TOOL_VERSION_NUMBER != VY_EXPECTED_VERSION_NUMBER

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Installs the built library into a fresh prefix, then builds and runs a host against it twice:
-# with CMake's find_package, and with pkg-config.
-#   install_test.sh BUILD_DIR CONSUMER_SOURCE_DIR C_COMPILER [SANITIZERS]
+# Installs the built library into a fresh prefix, then builds and runs a host against it, found
+# with CMake's find_package or with pkg-config. Exits 77 (a skip) without pkg-config.
+#   install_test.sh cmake|pkg-config BUILD_DIR CONSUMER_SOURCE_DIR C_COMPILER [SANITIZERS]
 set -euo pipefail
-build=$1 consumer=$2 cc=$3 sanitize=${4:-}
+finder=$1 build=$2 consumer=$3 cc=$4 sanitize=${5:-}
+if [ "$finder" = pkg-config ] && ! command -v pkg-config >/dev/null; then
+  echo "skipped: pkg-config is not installed"
+  exit 77
+fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/vy-install.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
@@ -19,19 +23,23 @@ config=$(find "$prefix" -name VY_ToolConfig.cmake)
 [ -n "$pcfile" ] && [ -n "$config" ] || { echo "package files missing"; find "$prefix"; exit 1; }
 libdir=$(dirname "$(find "$prefix" -name 'libVY_Tool.so' | head -1)")
 
-echo "== find_package(VY_Tool)"
-cmake -S "$consumer" -B "$work/cmake" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_C_COMPILER="$cc" \
-  -DCMAKE_C_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >"$work/configure.log" ||
-  { cat "$work/configure.log"; exit 1; }
-cmake --build "$work/cmake" >"$work/build.log" || { cat "$work/build.log"; exit 1; }
-"$work/cmake/consumer"
-
-echo "== pkg-config VY_Tool"
-if ! command -v pkg-config >/dev/null; then
-  echo "skipped: pkg-config is not installed"
-  exit 0
-fi
-export PKG_CONFIG_PATH=$(dirname "$pcfile")
-# shellcheck disable=SC2046
-"$cc" $flags "$consumer/main.c" -o "$work/pc-consumer" $(pkg-config --cflags --libs VY_Tool)
-LD_LIBRARY_PATH=$libdir "$work/pc-consumer"
+case $finder in
+  cmake)
+    cmake -S "$consumer" -B "$work/cmake" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_C_COMPILER="$cc" \
+      -DCMAKE_C_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >"$work/configure.log" ||
+      { cat "$work/configure.log"; exit 1; }
+    cmake --build "$work/cmake" >"$work/build.log" || { cat "$work/build.log"; exit 1; }
+    "$work/cmake/consumer"
+    ;;
+  pkg-config)
+    PKG_CONFIG_PATH=$(dirname "$pcfile")
+    export PKG_CONFIG_PATH
+    # shellcheck disable=SC2046
+    "$cc" $flags "$consumer/main.c" -o "$work/pc-consumer" $(pkg-config --cflags --libs VY_Tool)
+    LD_LIBRARY_PATH=$libdir "$work/pc-consumer"
+    ;;
+  *)
+    echo "install_test.sh: no finder named $finder" >&2
+    exit 2
+    ;;
+esac

@@ -3,6 +3,7 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ struct Faults {
   long alloc_calls = 0, fail_alloc_at = -1;  // index of the allocation call to fail
   long seek_calls = 0, fail_seek_at = -1;    // index of the seek64 call to fail
   long tell_calls = 0, fail_tell_at = -1;
+  long rewind_calls = 0;
   long read_calls = 0, short_read_at = -1;  // that fread reads only `reported` bytes,
   size_t reported = 0;                      // then reports a read error if `error` is set
   bool error = false;
@@ -75,6 +77,7 @@ struct Faults {
       return file == current->failed ? 1 : current->real.ferror(file);
     };
     table.rewind = [](FILE *file) {
+      ++current->rewind_calls;
       if (file == current->failed) current->failed = nullptr;
       current->real.rewind(file);
     };
@@ -93,7 +96,7 @@ struct Faults {
   }
   void Reset() {
     allocations = releases = opens = closes = 0;
-    alloc_calls = seek_calls = tell_calls = read_calls = 0;
+    alloc_calls = seek_calls = tell_calls = rewind_calls = read_calls = 0;
     fail_alloc_at = fail_seek_at = fail_tell_at = short_read_at = -1;
     error = false;
   }
@@ -241,6 +244,73 @@ TEST(StreamFaults, RefusedSeekChangesNothing) {
     std::string buffer(16, '#');
     EXPECT_EQ(10u, VYFileStreamRead(&buffer[0], 1, 16, stream));
     EXPECT_EQ("CDEabcdefg", buffer.substr(0, 10));
+  }
+}
+
+// A file is rewound or moved only when it does not stand where the operation needs it: open
+// leaves every file at 0, so a walk into a later segment and a rewind right after open move
+// none; a file that was read is rewound again, and so is one whose place a read has made
+// unknown. Counted over the steps after open, on files of 5, 0, 7 and 3 bytes.
+TEST(StreamFaults, NoRewindOrSeekOfAFileThatStandsThereAlready) {
+  using Steps = std::function<void(VYFileStream *)>;
+  struct Case {
+    const char *name;
+    Steps steps;
+    long rewinds, seeks, reads;
+  };
+  const auto read = [](VYFileStream *stream, uint32_t count) {
+    std::string buffer(count, '#');
+    return VYFileStreamRead(&buffer[0], 1, count, stream);
+  };
+  const Case cases[] = {
+      {"ReadToTheEnd", [&](VYFileStream *s) { read(s, 64); }, 0, 0, 3},
+      {"ReadToTheEndInSmallRequests",
+       [&](VYFileStream *s) {
+         while (read(s, 4) > 0) {
+         }
+       },
+       0, 0, 5},
+      {"RewindAfterOpen", [](VYFileStream *s) { VYFileStreamRewind(s); }, 0, 0, 0},
+      {"SeekToZeroAfterOpen", [](VYFileStream *s) { VYFileStreamSeek(s, 0, SEEK_SET); }, 0, 0, 0},
+      {"RewindAfterTheEnd",
+       [&](VYFileStream *s) {
+         read(s, 64);
+         VYFileStreamRewind(s);
+       },
+       3, 0, 3},
+      {"SeekToTheSamePlaceTwice",
+       [](VYFileStream *s) {
+         VYFileStreamSeek(s, 9, SEEK_SET);
+         VYFileStreamSeek(s, 9, SEEK_SET);
+         VYFileStreamSeek(s, 6, SEEK_END);
+       },
+       0, 1, 0},
+      {"SeekFromTheEndToTheStartOfAFile", [](VYFileStream *s) { VYFileStreamSeek(s, 3, SEEK_END); },
+       0, 0, 0},
+      {"SeekBackAfterARead",
+       [&](VYFileStream *s) {
+         VYFileStreamSeek(s, 9, SEEK_SET);
+         read(s, 1);
+         VYFileStreamSeek(s, 9, SEEK_SET);
+       },
+       0, 2, 1},
+      {"ForwardSeekToTheEndThenRewind",
+       [](VYFileStream *s) {
+         VYFileStreamSeek(s, 100, SEEK_CUR);
+         VYFileStreamRewind(s);
+       },
+       3, 3, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    SegmentFiles files({"ABCDE", "", "abcdefg", "xyz"});
+    StreamGuard guard(files.Open());
+    ASSERT_NE(nullptr, guard.get());
+    Faults faults;
+    c.steps(guard.get());
+    EXPECT_EQ(c.rewinds, faults.rewind_calls);
+    EXPECT_EQ(c.seeks, faults.seek_calls);
+    EXPECT_EQ(c.reads, faults.read_calls);
   }
 }
 

@@ -47,6 +47,7 @@ class Model {
   int64_t locked_position = 0;
   int32_t locked_index = 0;
   int64_t locked_offset = 0;
+  bool rewound = true;  // every file stands at 0: after open, a rewind or a seek to 0
 
   // The end: on the last segment, at its size. No segments: always.
   bool AtEnd() const { return count() == 0 || (index == count() - 1 && offset == sizes_.back()); }
@@ -73,12 +74,13 @@ class Model {
     return SeekFromStart(offset_arg + locked_position);
   }
 
-  void Rewind() { index = 0, offset = 0, position = 0; }
+  void Rewind() { index = 0, offset = 0, position = 0, rewound = true; }
   void Lock() { locked_position = position, locked_index = index, locked_offset = offset; }
   void Unlock() { locked_position = 0, locked_index = 0, locked_offset = 0; }
 
  private:
   void Put(int64_t target, int32_t segment) {
+    rewound = false;
     index = segment;
     offset = target - starts_[static_cast<size_t>(segment)];
     position = target;
@@ -287,6 +289,12 @@ class Generator {
   if (VYFileStreamTell(stream) != model.position) why << " Tell " << VYFileStreamTell(stream);
   const int32_t eof = model.AtEnd() ? 1 : 0;
   if (VYFileStreamEOF(stream) != eof) why << " EOF " << VYFileStreamEOF(stream);
+  // Where the files stand: the current one at the offset, and after a rewind every one at 0.
+  for (int32_t i = 0; i < model.count() && i < stream->segmentCount; ++i) {
+    const long at = ftell(stream->segmentFiles[i]);
+    if (i == model.index && at != model.offset) why << " current file at " << at;
+    if (i != model.index && model.rewound && at != 0) why << " file " << i << " at " << at;
+  }
   if (why.str().empty()) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()
          << "record differs:" << why.str() << " (model: segment " << model.index << ", offset "

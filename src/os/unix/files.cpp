@@ -86,9 +86,10 @@ FILE *OpenNoWait(const char *path, const char *mode) {
     error = EISDIR;
   } else if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
     error = ENXIO;
-  } else {
-    const int status = fcntl(fd, F_GETFL);
-    if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) error = errno;
+  } else if (fcntl(fd, F_SETFL, flags) != 0) {
+    // F_SETFL sets only the status flags (O_APPEND, O_NONBLOCK and a few that no mode asks
+    // for), so `flags` drops O_NONBLOCK and keeps the rest as the open set them.
+    error = errno;
   }
   FILE *file = error == 0 ? fdopen(fd, mode) : nullptr;
   if (file == nullptr) {
