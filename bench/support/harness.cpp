@@ -152,6 +152,7 @@ void Comparison::Run(int rounds, double time_scale) {
       c.seconds.push_back(Sample(c));
     }
   }
+  const std::string note = note_ ? note_() : std::string();
   if (finish_) finish_();
 
   printf("   %d rounds, interleaved; median time per operation [middle half of the rounds]\n",
@@ -176,7 +177,7 @@ void Comparison::Run(int rounds, double time_scale) {
              RoleName(other.role), s.median, s.low, s.high);
     }
   }
-  if (note_) printf("   %s\n", note_().c_str());
+  if (!note.empty()) printf("   %s\n", note.c_str());
   fflush(stdout);
   for (Case &c : cases_) c.seconds.clear();
 }
