@@ -86,6 +86,7 @@ void RegisterSplit() {
           Fill(data->text.data(), kTextSize);
         })
         .Finish([data] { *data = SplitData(); })
+        .Note([data] { return Format("pieces: %zu", data->pieces); })
         .Library("VYSplit, then release", [data] { Library(*data); }, FreshHeap)
         .Baseline("memchr walk, malloc + memcpy per piece", [data] { Baseline(*data); },
                   FreshHeap)
