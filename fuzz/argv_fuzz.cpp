@@ -15,7 +15,7 @@
 
 #include "VY_Tool.h"
 #include "fuzz_support.h"
-#include "os/os.h"
+#include "support/os_override.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) { return 0; }
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size == 0) return 0;
   const int32_t first = data[0] % 8;
-  const std::string original = vyfuzz::Texts(data + 1, size - 1, 1)[0];
+  const std::string original = vytest::Texts(data + 1, size - 1, 1)[0];
   int32_t separators = 0;
   for (char c : original) separators += (c == ' ' || c == '"') ? 1 : 0;
 
@@ -49,10 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::vector<char *> slots(static_cast<size_t>(first + separators + kGuard), kUntouched);
   std::vector<std::string> trace;
   g_trace = &trace;
-  int (*const saved)(const char *, ...) = vy::os().printf;
-  vy::os().printf = CapturePrintf;
-  const int32_t stored = VYSplitForArgv(line.data(), slots.data(), first);
-  vy::os().printf = saved;
+  int32_t stored;
+  {
+    vytest::OsOverride os;
+    os->printf = CapturePrintf;
+    stored = VYSplitForArgv(line.data(), slots.data(), first);
+  }
 
   FUZZ_CHECK(stored >= 0 && stored <= separators, "%d arguments for %d separators", stored,
              separators);

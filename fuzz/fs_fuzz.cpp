@@ -34,7 +34,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path g_root;  // <tmp>/vyfuzz-fs-<pid>: box/ (the sandbox), keep (a file), outside/keep
+fs::path g_root;  // <tmp>/vytest-fs-<pid>: box/ (the sandbox), keep (a file), outside/keep
 
 // The name as the wide-path functions hand it to the platform.
 std::string Converted(const std::string &name) {
@@ -133,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 2) return 0;
   const uint64_t count = data[0];
   const unsigned ops = data[1];
-  const auto in = vyfuzz::Texts(data + 2, size - 2, 2);
+  const auto in = vytest::Texts(data + 2, size - 2, 2);
   const std::string name = SandboxName(in[0].substr(0, 100));
   // A last component of "." names a folder by its parent's entry: never deleted.
   std::string last = name;
@@ -141,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   last = last.substr(last.find_last_of('/') == std::string::npos ? 0 : last.find_last_of('/') + 1);
   const bool protected_name = last == ".";
   const std::string &mode = in[1];
-  const bool named = vyfuzz::IsWellFormedUtf8(name);
+  const bool named = vytest::IsWellFormedUtf8(name);
 
   const fs::path box = g_root / "box";
   fs::remove_all(box);
@@ -198,7 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const bool existed = fs::exists(fs::symlink_status(real, error));
     FILE *file = VYfopen(path.c_str(), mode.c_str());
     if (file != nullptr) fclose(file);
-    if (!named || !vyfuzz::IsWellFormedUtf8(mode)) {
+    if (!named || !vytest::IsWellFormedUtf8(mode)) {
       FUZZ_CHECK(file == nullptr, "VYfopen opened an ill-formed name or mode");
       FUZZ_CHECK(fs::exists(fs::symlink_status(real, error)) == existed,
                  "VYfopen with an ill-formed name or mode made a file");

@@ -25,7 +25,7 @@
     }                                                                                 \
   } while (0)
 
-namespace vyfuzz {
+namespace vytest {
 
 // The input cut at its 0 bytes into at most `parts` texts; missing parts are empty and the last
 // part runs to the next 0 byte or the end. Seeds are written as "first\0second\0...".
@@ -111,6 +111,6 @@ inline std::u16string Units(const VYWChar *text) {
   return out;
 }
 
-}  // namespace vyfuzz
+}  // namespace vytest
 
 #endif  // VY_FUZZ_FUZZ_SUPPORT_H

@@ -53,7 +53,7 @@ std::vector<std::string> Fields(const std::string &text, const std::string &deli
 extern "C" int LLVMFuzzerInitialize(int *, char ***) { return 0; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  const std::vector<std::string> in = vyfuzz::Texts(data, size, 2);
+  const std::vector<std::string> in = vytest::Texts(data, size, 2);
   const std::string &text = in[0];
   const std::string &delimiter = in[1];
   std::vector<char> text_buffer(text.c_str(), text.c_str() + text.size() + 1);

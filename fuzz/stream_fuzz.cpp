@@ -17,7 +17,7 @@
 // the start adds the locked position. After every step every field of the record matches the
 // model.
 //
-// With faults, the platform table's fread delivers fewer bytes than asked, and then either
+// With faults, the os table's fread delivers fewer bytes than asked, and then either
 // reports the end of the file or a read error, and its seek refuses a seek from the start or
 // the end, whenever the next bytes from the far end of the input say so. Each short fread is
 // logged with where its file stood. The model follows the stream's rule: the segment is as
@@ -37,7 +37,7 @@
 
 #include "VY_Tool.h"
 #include "fuzz_support.h"
-#include "os/os.h"
+#include "support/os_override.h"
 
 namespace fs = std::filesystem;
 
@@ -60,7 +60,8 @@ struct Faults {
   uint8_t Amount() { return tape > stop ? *--tape : 0; }
 };
 Faults g_faults;
-vy::OsTable g_real;
+// The table with the faulty services, for the whole run.
+vytest::OsOverride *g_os = nullptr;
 
 // A short fread: the file that gave it, where that file stood, what it delivered, and
 // whether it reported a read error.
@@ -85,24 +86,24 @@ size_t FlakyRead(void *dest, size_t size, size_t count, FILE *file) {
   ++g_freads;
   if (count > 0 && size == 1 && g_faults.Next()) {
     const uint8_t amount = g_faults.Amount();
-    const int64_t from = g_real.tell64(file);
-    const size_t delivered = g_real.fread(dest, 1, (amount & 0x7F) % count, file);
+    const int64_t from = g_os->saved().tell64(file);
+    const size_t delivered = g_os->saved().fread(dest, 1, (amount & 0x7F) % count, file);
     const bool error = (amount & 0x80) != 0;
     if (error) g_failed.push_back(file);
     g_shorts.push_back({SegmentOf(file), from, static_cast<int64_t>(delivered), error});
     return delivered;
   }
-  return g_real.fread(dest, size, count, file);
+  return g_os->saved().fread(dest, size, count, file);
 }
 
 int FlakyError(FILE *file) {
   return std::find(g_failed.begin(), g_failed.end(), file) != g_failed.end() ||
-         g_real.ferror(file) != 0;
+         g_os->saved().ferror(file) != 0;
 }
 
 void ClearingRewind(FILE *file) {
   g_failed.erase(std::remove(g_failed.begin(), g_failed.end(), file), g_failed.end());
-  g_real.rewind(file);
+  g_os->saved().rewind(file);
 }
 
 int FlakySeek(FILE *file, int64_t offset, int origin) {
@@ -110,7 +111,7 @@ int FlakySeek(FILE *file, int64_t offset, int origin) {
     g_faults.hit = true;
     return -1;
   }
-  return g_real.seek64(file, offset, origin);
+  return g_os->saved().seek64(file, offset, origin);
 }
 
 uint8_t ByteAt(int64_t position) { return static_cast<uint8_t>((position * 37 + 11) % 251); }
@@ -257,11 +258,11 @@ void Compare(const VYFileStream *stream, const Model &model, size_t step) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  g_real = vy::os();
-  vy::os().fread = FlakyRead;
-  vy::os().seek64 = FlakySeek;
-  vy::os().ferror = FlakyError;
-  vy::os().rewind = ClearingRewind;
+  g_os = new vytest::OsOverride;
+  (*g_os)->fread = FlakyRead;
+  (*g_os)->seek64 = FlakySeek;
+  (*g_os)->ferror = FlakyError;
+  (*g_os)->rewind = ClearingRewind;
   g_dir = fs::temp_directory_path() / ("vyfuzz-stream-" + std::to_string(getpid()));
   fs::remove_all(g_dir);
   fs::create_directories(g_dir);

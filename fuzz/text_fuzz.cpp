@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 4) return 0;
   const int32_t replacement = data[0] | (data[1] << 8);
   const int32_t searched = data[2] | (data[3] << 8);
-  const std::vector<std::string> in = vyfuzz::Texts(data + 4, size - 4, 2);
+  const std::vector<std::string> in = vytest::Texts(data + 4, size - 4, 2);
   const std::string &a = in[0];
   const std::string &b = in[1];
   std::vector<char> a_buffer = Buffer(a);

@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   int32_t block_size = Read32(data + 4);
   if (block_size > 4096 || block_size < -4096) block_size %= 4097;
   const int32_t year = Read32(data + 8), month = Read32(data + 12), day = Read32(data + 16);
-  const std::string format = vyfuzz::Texts(data + 20, size - 20, 1)[0];
+  const std::string format = vytest::Texts(data + 20, size - 20, 1)[0];
 
   CheckBlock(VYGetLocalFormatTime(t, format.c_str(), block_size), block_size, format, t >= 0,
              "VYGetLocalFormatTime");

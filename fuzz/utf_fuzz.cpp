@@ -18,9 +18,9 @@
 
 namespace {
 
-using vyfuzz::IsWellFormedUtf16;
-using vyfuzz::IsWellFormedUtf8;
-using vyfuzz::Units;
+using vytest::IsWellFormedUtf16;
+using vytest::IsWellFormedUtf8;
+using vytest::Units;
 
 // UTF-16 -> UTF-8 through the library, with the checks every such result must pass.
 std::string ToUtf8(const VYWChar *units) {
@@ -51,7 +51,7 @@ std::u16string ToUtf16(const std::string &text) {
   const std::string back = ToUtf8(units);
   VYCallStdFree(units);
   if (IsWellFormedUtf8(text)) {
-    FUZZ_CHECK(out.size() == vyfuzz::Utf16UnitsOf(text), "unit count %zu for well-formed input",
+    FUZZ_CHECK(out.size() == vytest::Utf16UnitsOf(text), "unit count %zu for well-formed input",
                out.size());
     FUZZ_CHECK(back == text, "well-formed UTF-8 did not come back byte for byte");
   } else {
@@ -88,10 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }
   std::u16string expected = units;  // each unpaired surrogate becomes U+FFFD
   for (size_t i = 0; i < expected.size(); ++i) {
-    if (vyfuzz::IsHighSurrogate(expected[i]) && i + 1 < expected.size() &&
-        vyfuzz::IsLowSurrogate(expected[i + 1])) {
+    if (vytest::IsHighSurrogate(expected[i]) && i + 1 < expected.size() &&
+        vytest::IsLowSurrogate(expected[i + 1])) {
       ++i;
-    } else if (vyfuzz::IsHighSurrogate(expected[i]) || vyfuzz::IsLowSurrogate(expected[i])) {
+    } else if (vytest::IsHighSurrogate(expected[i]) || vytest::IsLowSurrogate(expected[i])) {
       expected[i] = u'\uFFFD';
     }
   }

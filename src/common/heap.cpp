@@ -3,6 +3,7 @@
 #include <string.h>
 
 namespace vy {
+namespace common {
 
 char *DupBytes(const char *text, size_t length) {
   if (length == static_cast<size_t>(-1)) return nullptr;
@@ -15,4 +16,5 @@ char *DupBytes(const char *text, size_t length) {
 
 char *DupText(const char *text) { return DupBytes(text, strlen(text)); }
 
+}  // namespace common
 }  // namespace vy

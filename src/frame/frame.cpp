@@ -17,12 +17,12 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "little-endian targets 
 
 extern "C" {
 
-VY_API void VY_CALL VYCallStdFree(void *block) { vy::Release(block); }
+VY_API void VY_CALL VYCallStdFree(void *block) { vy::common::Release(block); }
 
 VY_API int32_t VY_CALL VYIsLittleEndian(void) { return 1; }
 
 VY_API char *VY_CALL VYGetToolCopyright(void) {
-  return vy::DupBytes(kCopyright, sizeof(kCopyright) - 1);
+  return vy::common::DupBytes(kCopyright, sizeof(kCopyright) - 1);
 }
 
 }  // extern "C"

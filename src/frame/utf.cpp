@@ -9,11 +9,11 @@ extern "C" {
 VY_API VYWChar *VY_CALL VYUtf82Unicode(const char *text, int32_t *length) {
   if (length != nullptr) *length = 0;
   if (text == nullptr || text[0] == '\0') return nullptr;
-  const vy::OsTable &os = vy::os();
+  const vy::os::Table &os = vy::os::table();
   const int units = os.utf8_to_utf16(text, nullptr, 0);
   if (units <= 0) return nullptr;
   const size_t bytes = static_cast<size_t>(units) * sizeof(VYWChar);
-  auto *block = static_cast<VYWChar *>(vy::Alloc(bytes));
+  auto *block = static_cast<VYWChar *>(vy::common::Alloc(bytes));
   if (block == nullptr) return nullptr;
   // The conversion writes every unit, terminator included; a block it could not fill, or
   // one it left without its terminator, is handed out as the empty text rather than as
@@ -26,10 +26,10 @@ VY_API VYWChar *VY_CALL VYUtf82Unicode(const char *text, int32_t *length) {
 }
 
 VY_API char *VY_CALL VYUnicode2Utf8(const VYWChar *text) {
-  const vy::OsTable &os = vy::os();
+  const vy::os::Table &os = vy::os::table();
   const int bytes = text == nullptr ? 0 : os.utf16_to_utf8(text, nullptr, 0);
   const size_t size = bytes > 0 ? static_cast<size_t>(bytes) : 0;
-  auto *block = static_cast<char *>(vy::Alloc(size + 1));
+  auto *block = static_cast<char *>(vy::common::Alloc(size + 1));
   if (block == nullptr) return nullptr;
   if (size == 0 || os.utf16_to_utf8(text, block, bytes) != bytes) {
     memset(block, 0, size + 1);

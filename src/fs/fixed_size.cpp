@@ -17,7 +17,7 @@ extern "C" {
 
 VY_API int32_t VY_CALL VYCreateFixSizeFile(const char *path, uint64_t count) {
   if (path == nullptr) return 0;
-  const vy::OsTable &os = vy::os();
+  const vy::os::Table &os = vy::os::table();
   FILE *file = os.fopen_shared_write(path);  // the narrow name, unconverted
   if (file == nullptr) return 0;
 
@@ -30,8 +30,8 @@ VY_API int32_t VY_CALL VYCreateFixSizeFile(const char *path, uint64_t count) {
   // one on the stack.
   unsigned char fallback[kFallbackSize];
   size_t block_size = count < kBlockSize ? static_cast<size_t>(count) : kBlockSize;
-  auto *block =
-      static_cast<unsigned char *>(block_size > kFallbackSize ? vy::Alloc(block_size) : nullptr);
+  auto *block = static_cast<unsigned char *>(
+      block_size > kFallbackSize ? vy::common::Alloc(block_size) : nullptr);
   if (block == nullptr) {
     block = fallback;
     block_size = kFallbackSize;
@@ -48,7 +48,7 @@ VY_API int32_t VY_CALL VYCreateFixSizeFile(const char *path, uint64_t count) {
   // A fill that stopped short leaves a file of the bytes written and no room held beyond them.
   if (reserved && remaining != 0) os.reserve_space(file, 0);
   os.fclose(file);
-  if (block != fallback) vy::Release(block);
+  if (block != fallback) vy::common::Release(block);
   return 0;
 }
 

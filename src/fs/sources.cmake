@@ -1,1 +1,1 @@
-vy_sources(fs/queries.cpp fs/fopen.cpp fs/directories.cpp fs/fixed_size.cpp fs/protected_path.cpp)
+vy_sources(fs/queries.cpp fs/fopen.cpp fs/directories.cpp fs/fixed_size.cpp)

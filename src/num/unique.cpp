@@ -208,7 +208,7 @@ VY_API void VY_CALL VYUniquePArray(void **array, int32_t count) {
     for (; table_bits > vy::num::kStackTableBits; --table_bits) {
       const uint64_t bytes = (uint64_t{1} << table_bits) * sizeof(uintptr_t);
       if (bytes > SIZE_MAX) continue;
-      table = static_cast<uintptr_t *>(vy::AllocZeroed(static_cast<size_t>(bytes)));
+      table = static_cast<uintptr_t *>(vy::common::AllocZeroed(static_cast<size_t>(bytes)));
       if (table != nullptr) break;
     }
     if (table == nullptr) table = on_stack;
@@ -220,7 +220,7 @@ VY_API void VY_CALL VYUniquePArray(void **array, int32_t count) {
   } else {
     vy::num::UniqueInBlocks(array, count, table, table_bits);
   }
-  if (table != on_stack) vy::Release(table);
+  if (table != on_stack) vy::common::Release(table);
 }
 
 }  // extern "C"

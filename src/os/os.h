@@ -2,13 +2,14 @@
 //
 // Every service that differs between Windows and Linux, and every service whose failure the
 // tests want to provoke (the heap, file opens, reads and writes, the clock), is reached
-// through the table returned by vy::os(). src/os/table.cpp fills it with the C runtime's own
-// functions (msvcrt.dll in the Windows build) and the services of os/layer.h, which
-// src/os/win/ implements with the Windows services and src/os/unix/ with the library's own
-// Linux code. No other source file includes a platform header.
+// through the table returned by vy::os::table(). src/os/table.cpp fills it with the C
+// runtime's own functions (msvcrt.dll in the Windows build) and the services of
+// os/services.h, which src/os/win/ implements with the Windows services and src/os/unix/ with
+// the library's own Linux code. No other source file includes a platform header, and nothing
+// in src/os/ uses the code above it (only src/base/).
 //
-// The table is constant in use: the library only reads it. Tests that link the library's
-// objects directly may swap entries (a failing malloc, a short fread) and must restore them.
+// The library only reads the table. Tests that link the library's objects swap entries (a
+// failing malloc, a short fread) through tests/support/os_override.h.
 #ifndef VY_OS_OS_H
 #define VY_OS_OS_H
 
@@ -20,17 +21,16 @@
 #include "VY_Tool.h"
 
 namespace vy {
+namespace os {
 
-struct OsTable {
+struct Table {
   // ---- Heap: the C runtime's heap, the one VYCallStdFree releases to.
   void *(*malloc)(size_t size);
   void *(*calloc)(size_t count, size_t size);
   void (*free)(void *block);
 
-  // ---- UTF-8 <-> UTF-16. `src` is NUL-terminated and read up to and including its
-  // terminator. With `dst` null and `capacity` 0 the result is the size the conversion
-  // needs, terminator included; otherwise up to `capacity` units (bytes) are written and the
-  // count written is returned. Malformed input becomes U+FFFD; a null `src` needs 0.
+  // ---- UTF-8 <-> UTF-16, as base/utf.h describes them: the library's own codec on Linux, the
+  // system's conversion on Windows (which decides for itself what ill-formed input becomes).
   int (*utf8_to_utf16)(const char *src, VYWChar *dst, int capacity);
   int (*utf16_to_utf8)(const VYWChar *src, char *dst, int capacity);
 
@@ -42,7 +42,6 @@ struct OsTable {
   int (*fclose)(FILE *file);
   size_t (*fread)(void *dest, size_t size, size_t count, FILE *file);
   size_t (*fwrite)(const void *src, size_t size, size_t count, FILE *file);
-  int (*fflush)(FILE *file);
   int (*seek64)(FILE *file, int64_t offset, int origin);
   int64_t (*tell64)(FILE *file);
   void (*rewind)(FILE *file);
@@ -84,9 +83,10 @@ struct OsTable {
   int (*printf)(const char *format, ...);
 };
 
-// The table in force.
-OsTable &os();
+// What the library reads; only tests change it (os/test_hook.h).
+const Table &table();
 
+}  // namespace os
 }  // namespace vy
 
 #endif  // VY_OS_OS_H

@@ -1,50 +1,60 @@
-// The platform table: the C runtime's own functions (msvcrt.dll in the Windows build) and the
-// services of the platform directory that the build compiles (os/layer.h).
+// The table: the C runtime's own functions (msvcrt.dll in the Windows build) and the services
+// of the platform folder that the build compiles (os/services.h). It is filled by name, and
+// constinit keeps it free of start-up code: the Windows DLL runs none (os/win/entry.cpp).
 #include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
 
 #include "os/os.h"
-#include "os/layer.h"
+#include "os/services.h"
+#include "os/test_hook.h"
+
+#if !defined(_WIN32)
+#include "base/utf.h"
+#endif
 
 namespace vy {
+namespace os {
 namespace {
 
-void RewindFile(FILE *file) { rewind(file); }
-
-int ErrorOf(FILE *file) { return ferror(file); }
-
-OsTable g_table = {
-    malloc,
-    calloc,
-    free,
-    layer::Utf8ToUtf16,
-    layer::Utf16ToUtf8,
-    layer::OpenNarrow,
-    fclose,
-    fread,
-    fwrite,
-    fflush,
-    layer::Seek64,
-    layer::Tell64,
-    RewindFile,
-    ErrorOf,
-    setvbuf,
-    layer::OpenSharedWrite,
-    layer::ReserveSpace,
-    layer::OpenWide,
-    layer::OpenWideFile,
-    layer::AccessWide,
-    layer::MkdirWide,
-    layer::DeleteTreeWide,
-    layer::TimeNow,
-    layer::LocalTime,
-    strftime,
-    layer::PrintStdout,
+constinit Table g_table = {
+    .malloc = malloc,
+    .calloc = calloc,
+    .free = free,
+#if defined(_WIN32)
+    .utf8_to_utf16 = Utf8ToUtf16,
+    .utf16_to_utf8 = Utf16ToUtf8,
+#else
+    .utf8_to_utf16 = base::Utf8ToUtf16,
+    .utf16_to_utf8 = base::Utf16ToUtf8,
+#endif
+    .fopen = OpenNarrow,
+    .fclose = fclose,
+    .fread = fread,
+    .fwrite = fwrite,
+    .seek64 = Seek64,
+    .tell64 = Tell64,
+    .rewind = rewind,
+    .ferror = ferror,
+    .setvbuf = setvbuf,
+    .fopen_shared_write = OpenSharedWrite,
+    .reserve_space = ReserveSpace,
+    .wfopen = OpenWide,
+    .wfopen_file = OpenWideFile,
+    .waccess = AccessWide,
+    .wmkdir = MkdirWide,
+    .delete_tree = DeleteTreeWide,
+    .time_now = TimeNow,
+    .local_time = LocalTime,
+    .strftime = strftime,
+    .printf = PrintStdout,
 };
 
 }  // namespace
 
-OsTable &os() { return g_table; }
+const Table &table() { return g_table; }
 
+Table &TableForTests() { return g_table; }
+
+}  // namespace os
 }  // namespace vy

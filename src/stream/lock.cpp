@@ -20,6 +20,7 @@ VY_API void VY_CALL VYFileStreamUnlockStartOffset(VYFileStream *stream) {
   stream->lockedSegmentOffset = 0;
 }
 
+// The lock is a base for seeks only: a read under it is a plain read.
 VY_API uint32_t VY_CALL VYFileStreamLockRead(void *dest, uint32_t size, uint32_t count,
                                              VYFileStream *stream) {
   return VYFileStreamRead(dest, size, count, stream);

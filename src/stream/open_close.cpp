@@ -15,24 +15,24 @@ using vy::stream::Segment;
 // Closes the files opened so far and releases the arrays and the record. Slots of files not
 // yet opened are null and skipped.
 void Destroy(VYFileStream *stream) {
-  const vy::OsTable &os = vy::os();
+  const vy::os::Table &os = vy::os::table();
   if (stream->segmentFiles != nullptr) {
     for (int32_t i = 0; i < stream->segmentCount; ++i) {
       if (stream->segmentFiles[i] != nullptr) os.fclose(stream->segmentFiles[i]);
     }
   }
-  vy::Release(stream->segmentSizes);
-  vy::Release(stream->segmentFiles);
+  vy::common::Release(stream->segmentSizes);
+  vy::common::Release(stream->segmentFiles);
   Record &record = vy::stream::RecordOf(*stream);
-  vy::Release(record.segments);
-  vy::Release(record.buffers);  // after the files that used them are closed
-  vy::Release(&record);
+  vy::common::Release(record.segments);
+  vy::common::Release(record.buffers);  // after the files that used them are closed
+  vy::common::Release(&record);
 }
 
 // The file's size in bytes, found by moving to its end; the file is rewound afterwards.
 // -1 when the file cannot be positioned or its position not read.
 int64_t Measure(FILE *file) {
-  const vy::OsTable &os = vy::os();
+  const vy::os::Table &os = vy::os::table();
   if (os.seek64(file, 0, SEEK_END) != 0) return -1;
   const int64_t size = os.tell64(file);
   os.rewind(file);
@@ -46,7 +46,7 @@ extern "C" {
 VY_API VYFileStream *VY_CALL VYFileStreamOpen(const char *const *paths, int32_t count,
                                               const char *mode) {
   if (count < 0 || (count > 0 && paths == nullptr)) return nullptr;
-  auto *record = static_cast<Record *>(vy::AllocZeroed(sizeof(Record)));
+  auto *record = static_cast<Record *>(vy::common::AllocZeroed(sizeof(Record)));
   if (record == nullptr) return nullptr;
   VYFileStream *stream = &record->stream;
   if (count == 0) return stream;  // no segments: no arrays either
@@ -56,10 +56,10 @@ VY_API VYFileStream *VY_CALL VYFileStreamOpen(const char *const *paths, int32_t 
     Destroy(stream);
     return nullptr;
   }
-  stream->segmentFiles = static_cast<FILE **>(vy::AllocZeroed(slots * sizeof(FILE *)));
-  stream->segmentSizes = static_cast<int64_t *>(vy::AllocZeroed(slots * sizeof(int64_t)));
-  record->segments = static_cast<Segment *>(vy::AllocZeroed(slots * sizeof(Segment)));
-  record->buffers = static_cast<char *>(vy::Alloc(slots * vy::stream::kFileBuffer));
+  stream->segmentFiles = static_cast<FILE **>(vy::common::AllocZeroed(slots * sizeof(FILE *)));
+  stream->segmentSizes = static_cast<int64_t *>(vy::common::AllocZeroed(slots * sizeof(int64_t)));
+  record->segments = static_cast<Segment *>(vy::common::AllocZeroed(slots * sizeof(Segment)));
+  record->buffers = static_cast<char *>(vy::common::Alloc(slots * vy::stream::kFileBuffer));
   if (stream->segmentFiles == nullptr || stream->segmentSizes == nullptr ||
       record->segments == nullptr || record->buffers == nullptr) {
     Destroy(stream);
@@ -67,7 +67,7 @@ VY_API VYFileStream *VY_CALL VYFileStreamOpen(const char *const *paths, int32_t 
   }
   stream->segmentCount = count;
 
-  const vy::OsTable &os = vy::os();
+  const vy::os::Table &os = vy::os::table();
   for (int32_t i = 0; i < count; ++i) {
     stream->segmentFiles[i] = paths[i] == nullptr ? nullptr : os.fopen(paths[i], mode);
     if (stream->segmentFiles[i] == nullptr) {

@@ -20,14 +20,14 @@ bool AtEnd(const VYFileStream &stream) {
 void RewindSegment(VYFileStream &stream, int32_t segment) {
   Segment &state = SegmentOf(stream, segment);
   if (state.standsAt == 0) return;
-  vy::os().rewind(stream.segmentFiles[segment]);
+  vy::os::table().rewind(stream.segmentFiles[segment]);
   state.standsAt = 0;
 }
 
 int32_t SeekSegment(VYFileStream &stream, int32_t segment, int64_t offset) {
   Segment &state = SegmentOf(stream, segment);
   if (state.standsAt == offset) return 0;
-  if (vy::os().seek64(stream.segmentFiles[segment], offset, SEEK_SET) != 0) {
+  if (vy::os::table().seek64(stream.segmentFiles[segment], offset, SEEK_SET) != 0) {
     state.standsAt = kUnknown;
     return -1;
   }

@@ -11,7 +11,7 @@ namespace {
 
 uint32_t ReadChunk(void *context, FILE *file, bool, uint32_t taken, uint32_t chunk) {
   unsigned char *dest = static_cast<unsigned char *>(context) + taken;
-  return static_cast<uint32_t>(vy::os().fread(dest, 1, chunk, file));
+  return static_cast<uint32_t>(vy::os::table().fread(dest, 1, chunk, file));
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ namespace {
 
 uint32_t SkipChunk(void *, FILE *file, bool by_reading, uint32_t, uint32_t chunk) {
   if (by_reading) return SkipByReading(file, chunk);
-  vy::os().seek64(file, static_cast<int64_t>(chunk), SEEK_CUR);
+  vy::os::table().seek64(file, static_cast<int64_t>(chunk), SEEK_CUR);
   return chunk;
 }
 

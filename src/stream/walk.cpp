@@ -30,7 +30,7 @@ void EndAfter(VYFileStream &stream, int32_t segment) {
 
 uint32_t Walk(VYFileStream &stream, uint32_t request, const Mover &mover) {
   if (request == 0 || stream.segmentCount <= 0) return 0;
-  const OsTable &os = vy::os();
+  const os::Table &os = os::table();
   const int32_t first = stream.segmentIndex;
   uint32_t taken = 0;
   int32_t last = first;
@@ -93,7 +93,7 @@ uint32_t SkipByReading(FILE *file, uint32_t chunk) {
   while (done < chunk) {
     const uint32_t left = chunk - done;
     const uint32_t piece = left < sizeof scratch ? left : static_cast<uint32_t>(sizeof scratch);
-    const uint32_t got = static_cast<uint32_t>(vy::os().fread(scratch, 1, piece, file));
+    const uint32_t got = static_cast<uint32_t>(vy::os::table().fread(scratch, 1, piece, file));
     done += got < piece ? got : piece;
     if (got < piece) break;
   }

@@ -26,7 +26,7 @@ extern "C" {
 VY_API int32_t VY_CALL VYSplitForArgv(char *line, char **slots, int32_t first) {
   if (line == nullptr || slots == nullptr) return 0;
   const size_t length = strlen(line);
-  vy::os().printf("size %d\n", PrintedLength(length));
+  vy::os::table().printf("size %d\n", PrintedLength(length));
 
   char *separator = strpbrk(line, kSeparators);
   int32_t count = 0;
@@ -41,7 +41,7 @@ VY_API int32_t VY_CALL VYSplitForArgv(char *line, char **slots, int32_t first) {
     if (count == 0) {
       quote = character;
       *separator = '\0';
-      vy::os().printf("111...%s\n", line);
+      vy::os::table().printf("111...%s\n", line);
       slots[first] = line;
       count = 1;
       previous = separator;
@@ -49,7 +49,7 @@ VY_API int32_t VY_CALL VYSplitForArgv(char *line, char **slots, int32_t first) {
       // A separator at the line's last byte ends the argument before it, if there is one.
       if (separator - previous < 2) return count;
       *separator = '\0';
-      vy::os().printf("222..%s\n", previous + 1);
+      vy::os::table().printf("222..%s\n", previous + 1);
       slots[first + count] = previous + 1;
       return count + 1;
     } else if (separator == previous + 1) {
@@ -63,7 +63,7 @@ VY_API int32_t VY_CALL VYSplitForArgv(char *line, char **slots, int32_t first) {
       // A closing quote, or a separator outside quotes, ends the argument before it.
       if (character == '"' && quote == '"') quote = ' ';
       *separator = '\0';
-      vy::os().printf("222..%s\n", previous + 1);
+      vy::os::table().printf("222..%s\n", previous + 1);
       slots[first + count] = previous + 1;
       ++count;
       previous = separator;

@@ -15,12 +15,12 @@ VY_API char *VY_CALL VYGetRunDirectory(const char *path) {
     if (*p == '/' || *p == '\\') last = p;
   }
   if (last == nullptr) {
-    char *dot = static_cast<char *>(vy::AllocZeroed(2));
+    char *dot = static_cast<char *>(vy::common::AllocZeroed(2));
     if (dot != nullptr) dot[0] = '.';
     return dot;
   }
   const size_t kept = static_cast<size_t>(last - path) + 1;  // the separator included
-  char *directory = static_cast<char *>(vy::AllocZeroed(kept + 1));
+  char *directory = static_cast<char *>(vy::common::AllocZeroed(kept + 1));
   if (directory == nullptr) return nullptr;
   for (size_t i = 0; i < kept; ++i) directory[i] = path[i] == '\\' ? '/' : path[i];
   return directory;
@@ -29,18 +29,19 @@ VY_API char *VY_CALL VYGetRunDirectory(const char *path) {
 VY_API char *VY_CALL VYGetFilePostfix(const char *name) {
   if (name == nullptr) return nullptr;
   const char *dot = strrchr(name, '.');
-  return dot != nullptr ? vy::DupText(dot) : nullptr;
+  return dot != nullptr ? vy::common::DupText(dot) : nullptr;
 }
 
 VY_API char *VY_CALL VYConcatFilePath(const char *first, const char *second) {
   if (first == nullptr || second == nullptr) return nullptr;
+  // Built from VYConcatStr, so that a joined path is exactly that export's joined text.
   const char *slash = strrchr(first, '/');
   // No slash at all, or one at the end: the pieces go together as they are.
   if (slash == nullptr || slash[1] == '\0') return VYConcatStr(first, second);
   char *with_slash = VYConcatStr(first, "/");
   if (with_slash == nullptr) return nullptr;
   char *joined = VYConcatStr(with_slash, second);
-  vy::Release(with_slash);
+  vy::common::Release(with_slash);
   return joined;
 }
 

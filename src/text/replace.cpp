@@ -106,18 +106,19 @@ VY_API void VY_CALL VYReplaceChar2(char *text, int32_t replacement, int32_t sear
   ReplaceFrom(first, with, what);
 }
 
+// The bytes of VYReplaceChar2 on a copy of the text.
 VY_API char *VY_CALL VYReplaceChar(const char *text, int32_t replacement, int32_t searched) {
   if (text == nullptr) text = "";
   const unsigned char with = LowByte(replacement);
   const unsigned char what = LowByte(searched);
   if (what == 0 || what == with || with == 0) {
-    char *copy = vy::DupText(text);
+    char *copy = vy::common::DupText(text);
     if (copy != nullptr) VYReplaceChar2(copy, replacement, searched);
     return copy;
   }
   // Copied and replaced in one pass.
   const size_t size = strlen(text);
-  char *copy = static_cast<char *>(vy::Alloc(size + 1));
+  char *copy = static_cast<char *>(vy::common::Alloc(size + 1));
   if (copy == nullptr) return nullptr;
   CopyReplacing(reinterpret_cast<unsigned char *>(copy),
                 reinterpret_cast<const unsigned char *>(text), size, with, what);

@@ -144,7 +144,7 @@ VY_API char **VY_CALL VYSplit(const char *text, const char *delimiter, int32_t *
   }
 
   // The heap's entry is read once, not once per piece.
-  void *(*const allocate)(size_t) = vy::os().malloc;
+  void *(*const allocate)(size_t) = vy::os::table().malloc;
   char **array = static_cast<char **>(allocate(total * sizeof(char *)));
   if (array == nullptr) return NoPieces(count);
   size_t made = 0;
@@ -159,8 +159,8 @@ VY_API char **VY_CALL VYSplit(const char *text, const char *delimiter, int32_t *
         return true;
       });
   if (!whole || made != total) {
-    while (made > 0) vy::Release(array[--made]);
-    vy::Release(array);
+    while (made > 0) vy::common::Release(array[--made]);
+    vy::common::Release(array);
     return NoPieces(count);
   }
   *count = static_cast<int32_t>(total);

@@ -13,7 +13,7 @@ VY_API char *VY_CALL VYConcatStr(const char *first, const char *second) {
   const size_t second_length = strlen(second);
   // Two texts can together be longer than the address space allows a block to be.
   if (second_length > SIZE_MAX - 1 - first_length) return nullptr;
-  char *joined = static_cast<char *>(vy::AllocZeroed(first_length + second_length + 1));
+  char *joined = static_cast<char *>(vy::common::AllocZeroed(first_length + second_length + 1));
   if (joined == nullptr) return nullptr;
   memcpy(joined, first, first_length);
   memcpy(joined + first_length, second, second_length);

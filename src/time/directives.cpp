@@ -4,7 +4,7 @@
 #include <stdint.h>
 
 namespace vy {
-namespace timefmt {
+namespace time {
 namespace {
 
 // The conversions of the Windows system runtime's strftime, the narrower of the two; the
@@ -44,5 +44,5 @@ bool HasOnlyKnownDirectives(const char *format) {
   return true;
 }
 
-}  // namespace timefmt
+}  // namespace time
 }  // namespace vy

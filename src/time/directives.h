@@ -3,7 +3,7 @@
 #define VY_TIME_DIRECTIVES_H
 
 namespace vy {
-namespace timefmt {
+namespace time {
 
 // True when every directive of `format` is one that the C runtimes of both platforms know:
 // '%' and an optional '#' flag followed by one of a A b B c d H I j m M p S U w W x X y Y z Z %.
@@ -11,7 +11,7 @@ namespace timefmt {
 // invalid-parameter handler, which by default ends the process; such formats never reach it.
 bool HasOnlyKnownDirectives(const char *format);
 
-}  // namespace timefmt
+}  // namespace time
 }  // namespace vy
 
 #endif  // VY_TIME_DIRECTIVES_H

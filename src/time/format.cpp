@@ -21,19 +21,19 @@ char *FormatMoment(int64_t moment, const char *format, int32_t size) {
   constexpr size_t kSmallBlock = 1024;
   char *block;
   if (capacity <= kSmallBlock) {
-    block = static_cast<char *>(vy::Alloc(capacity));
+    block = static_cast<char *>(vy::common::Alloc(capacity));
     if (block != nullptr) memset(block, 0, capacity);
   } else {
-    block = static_cast<char *>(vy::AllocZeroed(capacity));
+    block = static_cast<char *>(vy::common::AllocZeroed(capacity));
   }
   if (block == nullptr) return nullptr;
-  if (!vy::timefmt::HasOnlyKnownDirectives(format)) return block;
+  if (!vy::time::HasOnlyKnownDirectives(format)) return block;
   struct tm local;  // this call's own broken-down time
-  if (vy::os().local_time(moment, &local) != 0) return block;
+  if (vy::os::table().local_time(moment, &local) != 0) return block;
   // strftime places the text and its terminator and nothing more, except when they do not
   // fit: it answers 0 then (as it does for an empty text) and leaves the block's content
   // unspecified.
-  if (vy::os().strftime(block, capacity, format, &local) == 0) memset(block, 0, capacity);
+  if (vy::os::table().strftime(block, capacity, format, &local) == 0) memset(block, 0, capacity);
   return block;
 }
 
@@ -49,7 +49,7 @@ VY_API char *VY_CALL VYGetLocalFormatTime(int32_t time, const char *format, int3
 VY_API char *VY_CALL VYGetLocalCurrentTime(const char *format, int32_t size) {
   if (format == nullptr || size < 1) return nullptr;
   int64_t now = 0;
-  if (vy::os().time_now(&now) != 0) return nullptr;
+  if (vy::os::table().time_now(&now) != 0) return nullptr;
   return FormatMoment(now, format, size);
 }
 

@@ -1,12 +1,12 @@
 // The exact sizes of the blocks that the conversions allocate, seen through the heap entry of
-// the platform table, and what they give when the platform's converter fails.
+// the os table, and what they give when the platform's converter fails.
 #include <stddef.h>
 #include <string.h>
 
 #include <gtest/gtest.h>
 
 #include "VY_Tool.h"
-#include "os/os.h"
+#include "support/os_override.h"
 
 namespace {
 
@@ -24,14 +24,12 @@ void *RecordingMalloc(size_t size) {
 class BlockSize : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = vy::os();
-    g_real_malloc = saved_.malloc;
-    vy::os().malloc = RecordingMalloc;
+    g_real_malloc = os_.saved().malloc;
+    os_->malloc = RecordingMalloc;
     g_last_size = 0;
   }
-  void TearDown() override { vy::os() = saved_; }
 
-  vy::OsTable saved_;
+  vytest::OsOverride os_;
 };
 
 TEST_F(BlockSize, Utf16BlockHoldsTheUnitsAndOneTerminator) {
@@ -69,7 +67,7 @@ TEST_F(BlockSize, Utf8BlockHoldsTheBytesTheTerminatorAndASpareByte) {
 }
 
 TEST_F(BlockSize, ExhaustedHeapGivesNull) {
-  vy::os().malloc = [](size_t) -> void * { return nullptr; };
+  os_->malloc = [](size_t) -> void * { return nullptr; };
   int32_t length = -1;
   EXPECT_EQ(nullptr, VYUtf82Unicode("abc", &length));
   EXPECT_EQ(0, length);
@@ -80,8 +78,8 @@ TEST_F(BlockSize, ExhaustedHeapGivesNull) {
 // A converter that answers 0, as the platform's does when it fails: no UTF-16 text and nothing
 // allocated; on the way to UTF-8 the one-byte block of the empty text.
 TEST_F(BlockSize, FailedConversionGivesNoText) {
-  vy::os().utf8_to_utf16 = [](const char *, VYWChar *, int) { return 0; };
-  vy::os().utf16_to_utf8 = [](const VYWChar *, char *, int) { return 0; };
+  os_->utf8_to_utf16 = [](const char *, VYWChar *, int) { return 0; };
+  os_->utf16_to_utf8 = [](const VYWChar *, char *, int) { return 0; };
   int32_t length = -1;
   EXPECT_EQ(nullptr, VYUtf82Unicode("abc", &length));
   EXPECT_EQ(0, length);

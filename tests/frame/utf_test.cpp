@@ -15,11 +15,17 @@
 
 #include "VY_Tool.h"
 #include "support/test_support.h"
+#include "support/utf_text.h"
 
 namespace {
 
+using vytest::AppendCodePoint;
+using vytest::ExactCopy;
 using vytest::FromU16;
+using vytest::Hex;
+using vytest::RandomCodePoint;
 using vytest::U16;
+using vytest::Units;
 
 #if defined(_WIN32)
 constexpr bool kSystemConversion =
@@ -27,44 +33,6 @@ constexpr bool kSystemConversion =
 #else
 constexpr bool kSystemConversion = false;
 #endif
-
-// A heap copy of a NUL-terminated text with nothing behind its terminator.
-template <typename Unit>
-struct ExactCopy {
-  explicit ExactCopy(const std::basic_string<Unit> &text)
-      : data(static_cast<Unit *>(malloc((text.size() + 1) * sizeof(Unit)))) {
-    memcpy(data, text.c_str(), (text.size() + 1) * sizeof(Unit));
-  }
-  ~ExactCopy() { free(data); }
-  ExactCopy(const ExactCopy &) = delete;
-  ExactCopy &operator=(const ExactCopy &) = delete;
-  Unit *data;
-};
-
-std::basic_string<VYWChar> Units(const std::u16string &text) {
-  return std::basic_string<VYWChar>(text.begin(), text.end());
-}
-
-std::string Hex(const std::u16string &units) {
-  std::string out;
-  char buf[8];
-  for (char16_t u : units) {
-    snprintf(buf, sizeof buf, "%s%04X", out.empty() ? "" : " ", static_cast<unsigned>(u));
-    out += buf;
-  }
-  return out;
-}
-
-std::string Hex(const std::string &bytes) {
-  std::string out;
-  char buf[8];
-  for (char c : bytes) {
-    snprintf(buf, sizeof buf, "%s%02X", out.empty() ? "" : " ",
-             static_cast<unsigned>(static_cast<unsigned char>(c)));
-    out += buf;
-  }
-  return out;
-}
 
 // True when the units hold no unpaired surrogate.
 bool WellFormedUtf16(const std::u16string &units) {
@@ -348,59 +316,8 @@ TEST(Utf8Utf16, LongTextsConvertWhole) {
 
 // ---- Round trip over random well-formed texts.
 
-// A fresh seed each run, or the one in VY_TEST_SEED; failures print it.
-uint32_t Seed() {
-  uint32_t seed = std::random_device{}();
-  if (const char *fixed = getenv("VY_TEST_SEED")) {
-    seed = static_cast<uint32_t>(strtoul(fixed, nullptr, 10));
-  }
-  return seed;
-}
-
-// Appends one code point to both encodings.
-void Append(uint32_t cp, std::string *utf8, std::u16string *utf16) {
-  if (cp < 0x80) {
-    *utf8 += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    *utf8 += static_cast<char>(0xC0 | (cp >> 6));
-    *utf8 += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    *utf8 += static_cast<char>(0xE0 | (cp >> 12));
-    *utf8 += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    *utf8 += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    *utf8 += static_cast<char>(0xF0 | (cp >> 18));
-    *utf8 += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    *utf8 += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    *utf8 += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  if (cp < 0x10000) {
-    *utf16 += static_cast<char16_t>(cp);
-  } else {
-    *utf16 += static_cast<char16_t>(0xD800 | ((cp - 0x10000) >> 10));
-    *utf16 += static_cast<char16_t>(0xDC00 | ((cp - 0x10000) & 0x3FF));
-  }
-}
-
-uint32_t RandomCodePoint(std::mt19937 &rng) {
-  // Runs of ASCII are common in real text, so a third of the code points are ASCII.
-  switch (std::uniform_int_distribution<int>(0, 5)(rng)) {
-    case 0:
-    case 1:
-      return std::uniform_int_distribution<uint32_t>(1, 0x7F)(rng);
-    case 2:
-      return std::uniform_int_distribution<uint32_t>(0x80, 0x7FF)(rng);
-    case 3: {
-      const uint32_t cp = std::uniform_int_distribution<uint32_t>(0x800, 0xFFFF - 0x800)(rng);
-      return cp < 0xD800 ? cp : cp + 0x800;  // skip the surrogates
-    }
-    default:
-      return std::uniform_int_distribution<uint32_t>(0x10000, 0x10FFFF)(rng);
-  }
-}
-
 TEST(Utf8Utf16, RandomWellFormedTextsRoundTrip) {
-  const uint32_t seed = Seed();
+  const uint32_t seed = vytest::Seed();
   SCOPED_TRACE("seed " + std::to_string(seed) +
                " (rerun with VY_TEST_SEED=" + std::to_string(seed) + ")");
   std::mt19937 rng(seed);
@@ -408,159 +325,10 @@ TEST(Utf8Utf16, RandomWellFormedTextsRoundTrip) {
     const int count = std::uniform_int_distribution<int>(1, 80)(rng);
     std::string utf8;
     std::u16string utf16;
-    for (int i = 0; i < count; ++i) Append(RandomCodePoint(rng), &utf8, &utf16);
+    for (int i = 0; i < count; ++i) AppendCodePoint(RandomCodePoint(rng), &utf8, &utf16);
     const std::u16string units = ToUtf16Checked(utf8);
     EXPECT_EQ(Hex(utf16), Hex(units)) << Hex(utf8);
     EXPECT_EQ(Hex(utf8), Hex(ToUtf8Checked(units)));
-  }
-}
-
-// ---- Random malformed input against a plain reference of the maximal-subpart rule.
-
-// The reference: decodes one well-formed sequence, or replaces the maximal subpart (the
-// longest prefix of a well-formed sequence, at least one byte) by U+FFFD.
-std::u16string ReferenceUtf16(const std::string &text) {
-  std::u16string out;
-  const auto *s = reinterpret_cast<const unsigned char *>(text.data());
-  const size_t n = text.size();
-  size_t i = 0;
-  while (i < n) {
-    const unsigned b = s[i];
-    size_t need;
-    unsigned lo = 0x80, hi = 0xBF;
-    uint32_t cp;
-    if (b < 0x80) {
-      out += static_cast<char16_t>(b);
-      ++i;
-      continue;
-    } else if (b >= 0xC2 && b <= 0xDF) {
-      need = 1;
-      cp = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      need = 2;
-      cp = b & 0x0F;
-      if (b == 0xE0) lo = 0xA0;
-      if (b == 0xED) hi = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      need = 3;
-      cp = b & 0x07;
-      if (b == 0xF0) lo = 0x90;
-      if (b == 0xF4) hi = 0x8F;
-    } else {
-      out += u'\uFFFD';
-      ++i;
-      continue;
-    }
-    size_t k = 1;
-    for (; k <= need && i + k < n; ++k) {
-      const unsigned c = s[i + k];
-      if (c < (k == 1 ? lo : 0x80) || c > (k == 1 ? hi : 0xBF)) break;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    if (k <= need) {
-      out += u'\uFFFD';
-    } else if (cp >= 0x10000) {
-      out += static_cast<char16_t>(0xD800 | ((cp - 0x10000) >> 10));
-      out += static_cast<char16_t>(0xDC00 | (cp & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(cp);
-    }
-    i += k;
-  }
-  return out;
-}
-
-std::string ReferenceUtf8(const std::u16string &units) {
-  std::string out;
-  std::u16string dummy;  // Append writes both forms
-  for (size_t i = 0; i < units.size(); ++i) {
-    uint32_t u = units[i];
-    if (u >= 0xD800 && u < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-        units[i + 1] <= 0xDFFF) {
-      u = 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00);
-      ++i;
-    } else if (u >= 0xD800 && u <= 0xDFFF) {
-      u = 0xFFFD;
-    }
-    Append(u, &out, &dummy);
-  }
-  return out;
-}
-
-TEST(Utf8ToUtf16, RandomMalformedTextsGiveTheMaximalSubpartResult) {
-  if (kSystemConversion) GTEST_SKIP() << "the system's conversion decides malformed input here";
-  const uint32_t seed = Seed();
-  SCOPED_TRACE("seed " + std::to_string(seed) +
-               " (rerun with VY_TEST_SEED=" + std::to_string(seed) + ")");
-  std::mt19937 rng(seed);
-  // Mostly well-formed characters with malformed pieces at a varying rate: sequences that
-  // are almost well-formed (overlong, surrogate, above U+10FFFF, cut short) and single bytes
-  // at the edges of every range that matters.
-  const char *const malformed[] = {"\xC0\x80",
-                                   "\xC1\xBF",
-                                   "\xE0\x80\x80",
-                                   "\xE0\x9F\xBF",
-                                   "\xED\xA0\x80",
-                                   "\xED\xBF\xBF",
-                                   "\xF0\x80\x80\x80",
-                                   "\xF0\x8F\xBF\xBF",
-                                   "\xF4\x90\x80\x80",
-                                   "\xF4\xBF\xBF\xBF",
-                                   "\xF5\x80\x80\x80",
-                                   "\xC3",
-                                   "\xE2\x82",
-                                   "\xF0\x9F\x98",
-                                   "\x80",
-                                   "\x8F",
-                                   "\x90",
-                                   "\x9F",
-                                   "\xA0",
-                                   "\xBF",
-                                   "\xC2",
-                                   "\xDF",
-                                   "\xE0",
-                                   "\xED",
-                                   "\xEF",
-                                   "\xF0",
-                                   "\xF4",
-                                   "\xFE",
-                                   "\xFF"};
-  const int count = sizeof(malformed) / sizeof(malformed[0]);
-  const int rates[] = {0, 2, 10, 50};  // percent
-  for (int text = 0; text < 4000 && !HasFailure(); ++text) {
-    const int rate = rates[text % 4];
-    std::string utf8;
-    std::u16string ignored;
-    const int length = std::uniform_int_distribution<int>(1, 100)(rng);
-    for (int i = 0; i < length; ++i) {
-      if (std::uniform_int_distribution<int>(0, 99)(rng) < rate) {
-        utf8 += malformed[std::uniform_int_distribution<int>(0, count - 1)(rng)];
-      } else {
-        Append(RandomCodePoint(rng), &utf8, &ignored);
-      }
-    }
-    EXPECT_EQ(Hex(ReferenceUtf16(utf8)), Hex(ToUtf16Checked(utf8))) << Hex(utf8);
-  }
-}
-
-TEST(Utf16ToUtf8, RandomUnitsGiveReplacementForEveryUnpairedSurrogate) {
-  if (kSystemConversion) GTEST_SKIP() << "the system's conversion decides unpaired surrogates here";
-  const uint32_t seed = Seed();
-  SCOPED_TRACE("seed " + std::to_string(seed) +
-               " (rerun with VY_TEST_SEED=" + std::to_string(seed) + ")");
-  std::mt19937 rng(seed);
-  const char16_t units[] = {u'a',   0x7F,   0x80,   0x7FF,  0x800,  0xD7FF, 0xD800,
-                            0xDBFF, 0xDC00, 0xDFFF, 0xE000, 0xFFFD, 0xFFFF, u'z'};
-  const int count = sizeof(units) / sizeof(units[0]);
-  for (int text = 0; text < 3000 && !HasFailure(); ++text) {
-    std::u16string utf16;
-    const int length = std::uniform_int_distribution<int>(1, 100)(rng);
-    for (int i = 0; i < length; ++i) {
-      // Runs of ASCII now and then, to reach the block paths.
-      if (std::uniform_int_distribution<int>(0, 9)(rng) == 0) utf16 += u"abcdefghijk";
-      utf16 += units[std::uniform_int_distribution<int>(0, count - 1)(rng)];
-    }
-    EXPECT_EQ(Hex(ReferenceUtf8(utf16)), Hex(ToUtf8Checked(utf16))) << Hex(utf16);
   }
 }
 

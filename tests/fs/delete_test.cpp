@@ -7,7 +7,7 @@
 #include "fs_fixture.h"
 #include "support/test_support.h"
 
-namespace vyfs {
+namespace vytest {
 namespace {
 
 using vytest::ReadFile;
@@ -158,4 +158,4 @@ TEST_F(DeleteTest, ANameThatIsALinkRemovesTheLinkOnly) {
 }
 
 }  // namespace
-}  // namespace vyfs
+}  // namespace vytest

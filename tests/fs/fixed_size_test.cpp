@@ -7,7 +7,7 @@
 #include "fs_fixture.h"
 #include "support/test_support.h"
 
-namespace vyfs {
+namespace vytest {
 namespace {
 
 using vytest::ReadFile;
@@ -50,4 +50,4 @@ TEST_F(FsTest, FixSizeFileOnANameThatCannotOpenMakesNothing) {
 }
 
 }  // namespace
-}  // namespace vyfs
+}  // namespace vytest

@@ -11,7 +11,7 @@
 
 #include "support/test_support.h"
 
-namespace vyfs {
+namespace vytest {
 
 namespace stdfs = std::filesystem;
 
@@ -39,6 +39,6 @@ class FsTest : public ::testing::Test {
   vytest::TempDir dir_;
 };
 
-}  // namespace vyfs
+}  // namespace vytest
 
 #endif  // VY_TESTS_FS_FS_FIXTURE_H

@@ -1,7 +1,7 @@
-// Inside the library (native only): the names the recursive delete refuses, the delete when
-// its tree is moved under it, the UTF-8 test that every path and mode passes, the modes of the
-// open that never waits, how the fixed-size writer drives its stream when writes fail, memory
-// runs out or no room can be reserved, and the reservation itself on real files.
+// Inside the library (native only): the delete when its tree is moved under it, the modes of
+// the open that never waits, how the fixed-size writer drives its stream when writes fail,
+// memory runs out or no room can be reserved, and the reservation itself on real files.
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -10,96 +10,16 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
-#include "common/utf8.h"
-#include "fs/protected_path.h"
-#include "harden/child_process.h"
+#include "VY_Tool.h"
+#include "faults/child_process.h"
 #include "os/os.h"
+#include "support/os_override.h"
 #include "support/test_support.h"
 
 namespace {
-
-using vy::PathStyle;
-
-bool Root(const char16_t *name, PathStyle style) {
-  return vy::IsRootPath(vytest::U16(name).data(), style);
-}
-
-bool Protected(const char16_t *name, PathStyle style) {
-  return vy::IsProtectedPath(vytest::U16(name).data(), style);
-}
-
-struct NameCase {
-  const char16_t *name;
-  bool root;     // IsRootPath
-  bool refused;  // IsProtectedPath
-};
-
-TEST(ProtectedPath, PosixNames) {
-  const NameCase cases[] = {
-      {u"/", true, true},       {u"//", true, true},         {u"///", true, true},
-      {u"/.", true, true},      {u"/..", true, true},        {u"/./../", true, true},
-      {u"/tmp/..", true, true}, {u"/tmp/../..", true, true}, {u"/tmp", false, false},
-      {u"/tmp/", false, false}, {u"/tmp/x/..", false, true}, {u"tmp/.", false, true},
-      {u".", false, true},      {u"..", false, true},        {u"./", false, true},
-      {u"a", false, false},     {u"...", false, false},      {u".hidden", false, false},
-      {u"C:\\", false, false},  {u"C:/", false, false},      {u"\\", false, false},
-      {u"", false, false},
-  };
-  for (const NameCase &c : cases) {
-    const std::string shown(c.name, c.name + std::char_traits<char16_t>::length(c.name));
-    EXPECT_EQ(c.root, Root(c.name, PathStyle::kPosix)) << shown;
-    EXPECT_EQ(c.refused, Protected(c.name, PathStyle::kPosix)) << shown;
-  }
-  EXPECT_FALSE(vy::IsRootPath(nullptr, PathStyle::kPosix));
-  EXPECT_FALSE(vy::IsProtectedPath(nullptr, PathStyle::kPosix));
-}
-
-TEST(ProtectedPath, WindowsNames) {
-  const NameCase cases[] = {
-      {u"C:\\", true, true},
-      {u"C:/", true, true},
-      {u"c:\\\\", true, true},
-      {u"C:\\.", true, true},
-      {u"C:\\..", true, true},
-      {u"C:\\Windows\\..", true, true},
-      {u"C:\\...", true, true},
-      {u"\\", true, true},
-      {u"/", true, true},
-      {u"\\\\server\\share", true, true},
-      {u"\\\\server\\share\\", true, true},
-      {u"//server/share/", true, true},
-      {u"\\\\?\\C:\\", true, true},
-      {u"\\\\.\\C:\\", true, true},
-      {u"\\\\?\\UNC\\server\\share\\", true, true},
-      {u"\\\\.\\UNC\\server\\share\\", true, true},
-      {u"\\\\?\\unc\\server\\share\\", true, true},
-      {u"\\\\?\\Volume{0b1e2c3d-0000-0000-0000-000000000051}\\", true, true},
-      {u"\\\\?\\Volume{0b1e2c3d-0000-0000-0000-000000000051}\\dir", false, false},
-      {u"C:\\. ", true, true},
-      {u"C:", false, true},  // the current folder of drive C
-      {u"C:..", false, true},
-      {u"C:\\dir", false, false},
-      {u"C:/dir/", false, false},
-      {u"C:dir", false, false},
-      {u"\\\\server\\share\\dir", false, false},
-      {u"\\\\?\\C:\\dir", false, false},
-      {u"dir\\.", false, true},
-      {u"dir\\. ", false, true},
-      {u"dir\\.. ", false, true},
-      {u"dir\\...\\", false, true},
-      {u"dir\\a. b", false, false},
-      {u"dir", false, false},
-  };
-  for (const NameCase &c : cases) {
-    const std::string shown(c.name, c.name + std::char_traits<char16_t>::length(c.name));
-    EXPECT_EQ(c.root, Root(c.name, PathStyle::kWindows)) << shown;
-    EXPECT_EQ(c.refused, Protected(c.name, PathStyle::kWindows)) << shown;
-  }
-}
 
 // ---- The recursive delete when a folder of its tree is moved out of it during the walk.
 
@@ -138,65 +58,17 @@ TEST(DeleteWalk, StopsWhenALevelIsMovedOutOfTheTree) {
   ASSERT_TRUE(vytest::WriteFile(outside + "/canary", "outside"));
   ASSERT_TRUE(vytest::WriteFile(above + "/canary", "above"));
   g_move = MoveScript{top + "/d", outside + "/moved"};
-  const vy::OsTable saved = vy::os();
-  g_real_malloc = saved.malloc;
-  vy::os().malloc = MovingMalloc;
-  VYDeleteDir(tree.c_str());
-  vy::os() = saved;
+  {
+    vytest::OsOverride os;
+    g_real_malloc = os.saved().malloc;
+    os->malloc = MovingMalloc;
+    VYDeleteDir(tree.c_str());
+  }
   ASSERT_TRUE(g_move.moved);
   EXPECT_EQ("outside", vytest::ReadFile(outside + "/canary"));
   EXPECT_EQ("above", vytest::ReadFile(above + "/canary"));
   EXPECT_TRUE(fs::is_directory(outside + "/moved"));
   EXPECT_TRUE(fs::is_directory(top));  // the level the walk could not go back to
-}
-
-// ---- The UTF-8 test.
-
-TEST(WellFormedUtf8, SequencesAtTheEdgesOfEachRange) {
-  const struct {
-    const char *text;
-    bool well_formed;
-  } cases[] = {
-      {"", true},
-      {"plain", true},
-      {"\x7F", true},
-      {"\xC2\x80", true},
-      {"\xDF\xBF", true},
-      {"\xE0\xA0\x80", true},
-      {"\xEC\xBF\xBF", true},
-      {"\xED\x9F\xBF", true},  // U+D7FF, below the surrogates
-      {"\xEE\x80\x80", true},  // U+E000, above them
-      {"\xEF\xBF\xBD", true},  // U+FFFD itself
-      {"\xF0\x90\x80\x80", true},
-      {"\xF3\xBF\xBF\xBF", true},
-      {"\xF4\x8F\xBF\xBF", true},  // U+10FFFF
-      {"caf\xC3\xA9 \xF0\x9F\x98\x80", true},
-      {"\x80", false},  // stray continuation bytes
-      {"\xBF", false},
-      {"\xC3\xA9\xA9", false},
-      {"\xC0\x80", false},  // overlong forms
-      {"\xC1\xBF", false},
-      {"\xE0\x9F\xBF", false},
-      {"\xF0\x8F\xBF\xBF", false},
-      {"\xED\xA0\x80", false},  // encoded surrogates
-      {"\xED\xBF\xBF", false},
-      {"\xF4\x90\x80\x80", false},  // above U+10FFFF
-      {"\xF5\x80\x80\x80", false},
-      {"\xF8\x88\x80\x80\x80", false},
-      {"\xFE", false},
-      {"\xFF", false},
-      {"\xC2", false},  // cut short by the end or by another character
-      {"\xC2z", false},
-      {"\xE1\x80", false},
-      {"\xE1\x80z", false},
-      {"\xF0\x90\x80", false},
-      {"\xF0\x90\x80z", false},
-      {"caf\xE9", false},
-  };
-  for (const auto &c : cases) {
-    EXPECT_EQ(c.well_formed, vy::IsWellFormedUtf8(c.text)) << testing::PrintToString(c.text);
-  }
-  EXPECT_FALSE(vy::IsWellFormedUtf8(nullptr));
 }
 
 // ---- The open that never waits (the stream's segments, the queries, the fixed-size file)
@@ -246,7 +118,7 @@ TEST(NoWaitOpen, ModesActAsTheRuntimesFopen) {
         "a+", "ab+", "wx", "w+x", "re",  "we",  "rm", "",   "z",  "+r",  "br"}) {
     for (const bool exists : {true, false}) {
       SCOPED_TRACE(std::string("mode \"") + mode + (exists ? "\", existing file" : "\", missing"));
-      const Outcome ours = Steps(vy::os().fopen, dir.Join("ours"), exists, mode);
+      const Outcome ours = Steps(vy::os::table().fopen, dir.Join("ours"), exists, mode);
       const Outcome theirs = Steps(fopen, dir.Join("theirs"), exists, mode);
       EXPECT_EQ(theirs, ours);
       remove(dir.Join("ours").c_str());
@@ -254,7 +126,7 @@ TEST(NoWaitOpen, ModesActAsTheRuntimesFopen) {
     }
   }
   const Outcome shared =
-      Steps([](const char *path, const char *) { return vy::os().fopen_shared_write(path); },
+      Steps([](const char *path, const char *) { return vy::os::table().fopen_shared_write(path); },
             dir.Join("shared"), true, "wb");
   EXPECT_EQ(Steps(fopen, dir.Join("theirs"), true, "wb"), shared);
 }
@@ -315,21 +187,19 @@ FILE *ScriptedOpen(const char *) { return reinterpret_cast<FILE *>(&g_script); }
 class FixSizeWriter : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = vy::os();
     g_script = Script();
-    vy::os().fopen_shared_write = ScriptedOpen;
-    vy::os().fwrite = ScriptedWrite;
-    vy::os().fclose = ScriptedClose;
-    vy::os().reserve_space = ScriptedReserve;
-    vy::os().malloc = ScriptedMalloc;
+    os_->fopen_shared_write = ScriptedOpen;
+    os_->fwrite = ScriptedWrite;
+    os_->fclose = ScriptedClose;
+    os_->reserve_space = ScriptedReserve;
+    os_->malloc = ScriptedMalloc;
   }
-  void TearDown() override { vy::os() = saved_; }
 
   static void *ScriptedMalloc(size_t size) {
     return g_script.no_memory ? nullptr : g_saved_malloc(size);
   }
 
-  vy::OsTable saved_;
+  vytest::OsOverride os_;
   static void *(*g_saved_malloc)(size_t);
 };
 void *(*FixSizeWriter::g_saved_malloc)(size_t) = malloc;
@@ -386,7 +256,7 @@ TEST_F(FixSizeWriter, WithoutMemoryWritesSmallerBlocks) {
 }
 
 TEST_F(FixSizeWriter, NothingIsWrittenWhenTheOpenFails) {
-  vy::os().fopen_shared_write = [](const char *) -> FILE * { return nullptr; };
+  os_->fopen_shared_write = [](const char *) -> FILE * { return nullptr; };
   EXPECT_EQ(0, VYCreateFixSizeFile("any", 10));
   EXPECT_EQ(0u, g_script.writes);
   EXPECT_EQ(0u, g_script.closes);
@@ -405,13 +275,13 @@ TEST(ReserveSpace, KeepsTheLengthAndGivesTheRoomBack) {
   FILE *file = fopen(real.path.c_str(), "wb");
   ASSERT_NE(nullptr, file);
   ASSERT_EQ(5u, fwrite("ones!", 1, 5, file));
-  const int reserved = vy::os().reserve_space(file, 8u << 20);
+  const int reserved = vy::os::table().reserve_space(file, 8u << 20);
   fflush(file);
   struct stat st;
   ASSERT_EQ(0, fstat(fileno(file), &st));
   EXPECT_EQ(5, st.st_size);
   const bool kept = reserved == 0 && st.st_blocks * 512 >= (8 << 20);
-  EXPECT_EQ(0, vy::os().reserve_space(file, 0));
+  EXPECT_EQ(0, vy::os::table().reserve_space(file, 0));
   ASSERT_EQ(0, fstat(fileno(file), &st));
   EXPECT_EQ(5, st.st_size);
   if (kept) {
@@ -425,14 +295,14 @@ TEST(ReserveSpace, KeepsTheLengthAndGivesTheRoomBack) {
 // Room the writes could never fill is not taken: a file-size limit below it.
 TEST(ReserveSpace, RefusesRoomBeyondTheFileSizeLimit) {
   RealFile real;
-  const std::string failure = vyharden::RunInChild([&] {
+  const std::string failure = vytest::RunInChild([&] {
     rlimit limit;
     if (getrlimit(RLIMIT_FSIZE, &limit) != 0) return 1;
     limit.rlim_cur = 1 << 20;
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
     FILE *file = fopen(real.path.c_str(), "wb");
     if (file == nullptr) return 3;
-    const int result = vy::os().reserve_space(file, 2 << 20);
+    const int result = vy::os::table().reserve_space(file, 2 << 20);
     struct stat st;
     const int stat_result = fstat(fileno(file), &st);
     fclose(file);
@@ -446,13 +316,12 @@ TEST(ReserveSpace, RefusesRoomBeyondTheFileSizeLimit) {
 // With the platform refusing every reservation, the files are what they are with it.
 TEST(ReserveSpace, RefusedEverywhereTheFilesAreTheSame) {
   RealFile real;
-  const vy::OsTable saved = vy::os();
-  vy::os().reserve_space = [](FILE *, uint64_t) { return -1; };
+  vytest::OsOverride os;
+  os->reserve_space = [](FILE *, uint64_t) { return -1; };
   for (uint64_t count : {uint64_t{0}, uint64_t{1}, uint64_t{(1u << 20) + 7}}) {
     EXPECT_EQ(0, VYCreateFixSizeFile(real.path.c_str(), count));
     EXPECT_EQ(std::string(count, '\x01'), vytest::ReadFile(real.path)) << count;
   }
-  vy::os() = saved;
 }
 
 }  // namespace

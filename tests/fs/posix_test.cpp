@@ -32,7 +32,7 @@
 #include <unistd.h>
 #endif
 
-namespace vyfs {
+namespace vytest {
 namespace {
 
 using vytest::ReadFile;
@@ -448,4 +448,4 @@ TEST(FsPosix, ChildProcessCases) {
 #endif
 
 }  // namespace
-}  // namespace vyfs
+}  // namespace vytest

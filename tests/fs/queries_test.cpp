@@ -10,7 +10,7 @@
 #include "fs_fixture.h"
 #include "support/test_support.h"
 
-namespace vyfs {
+namespace vytest {
 namespace {
 
 using vytest::ReadFile;
@@ -205,4 +205,4 @@ TEST_F(FsTest, NamesOutsideAsciiReachThePlatformIntact) {
 }
 
 }  // namespace
-}  // namespace vyfs
+}  // namespace vytest

@@ -13,7 +13,7 @@
 #include "fs_fixture.h"
 #include "support/test_support.h"
 
-namespace vyfs {
+namespace vytest {
 namespace {
 
 using vytest::ReadFile;
@@ -157,4 +157,4 @@ TEST_F(MalformedNames, WellFormedNamesAtTheEdgesStillWork) {
 }
 
 }  // namespace
-}  // namespace vyfs
+}  // namespace vytest

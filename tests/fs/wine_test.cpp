@@ -12,7 +12,7 @@
 #include "fs_fixture.h"
 #include "support/test_support.h"
 
-namespace vyfs {
+namespace vytest {
 namespace {
 
 using vytest::ReadFile;
@@ -108,4 +108,4 @@ TEST_F(WineFixture, ADriveRootIsRefusedUnderEveryName) {
 }
 
 }  // namespace
-}  // namespace vyfs
+}  // namespace vytest

@@ -12,7 +12,7 @@
 
 #include "VY_Tool.h"
 #include "num/unique.h"
-#include "os/os.h"
+#include "support/os_override.h"
 
 namespace {
 
@@ -162,18 +162,18 @@ TEST(UniquePaths, UnderMemoryPressureTheLargestTableDoesIt) {
       {20000, 0, 0},                       // nothing: the stack
       {2000, 0, 0},
   };
-  vy::OsTable &os = vy::os();
-  const vy::OsTable saved = os;
   for (const Case &c : cases) {
     const std::vector<void *> input =
         RandomArray(random, c.size, static_cast<uint32_t>(c.size / 3));
     std::vector<void *> array = input;
     LimitedHeap::limit = c.limit;
     LimitedHeap::largest = 0;
-    os.calloc = LimitedHeap::Calloc;
-    os.malloc = LimitedHeap::Malloc;
-    VYUniquePArray(array.data(), static_cast<int32_t>(array.size()));
-    os = saved;
+    {
+      vytest::OsOverride os;
+      os->calloc = LimitedHeap::Calloc;
+      os->malloc = LimitedHeap::Malloc;
+      VYUniquePArray(array.data(), static_cast<int32_t>(array.size()));
+    }
     EXPECT_EQ(FirstOccurrences(input), array) << "size " << c.size << " limit " << c.limit;
     EXPECT_EQ(c.table, LimitedHeap::largest) << "size " << c.size;
   }

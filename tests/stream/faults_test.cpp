@@ -1,4 +1,4 @@
-// Faults injected through the platform table (native build only): exhausted heap and failing
+// Faults injected through the os table (native build only): exhausted heap and failing
 // positioning during open, reads that end early or fail, seeks the platform refuses.
 #include <stdint.h>
 #include <stdio.h>
@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "VY_Tool.h"
-#include "os/os.h"
+#include "support/os_override.h"
 #include "stream/stream_fixture.h"
 
 namespace {
@@ -24,8 +24,8 @@ using vytest::StreamGuard;
 // told to fail. The original table comes back when the fixture ends.
 struct Faults {
   static Faults *current;
-  vy::OsTable saved;
-  vy::OsTable real;
+  vytest::OsOverride os;
+  const vy::os::Table &real = os.saved();
   long allocations = 0, releases = 0, opens = 0, closes = 0;
   long alloc_calls = 0, fail_alloc_at = -1;  // index of the allocation call to fail
   long seek_calls = 0, fail_seek_at = -1;    // index of the seek64 call to fail
@@ -36,9 +36,9 @@ struct Faults {
   bool error = false;
   FILE *failed = nullptr;  // the file whose error indicator is set, until it is rewound
 
-  Faults() : saved(vy::os()), real(vy::os()) {
+  Faults() {
     current = this;
-    vy::OsTable &table = vy::os();
+    vy::os::Table &table = os.table();
     table.malloc = [](size_t size) {
       return current->Count(current->Fail() ? nullptr : current->real.malloc(size));
     };
@@ -82,10 +82,7 @@ struct Faults {
       current->real.rewind(file);
     };
   }
-  ~Faults() {
-    vy::os() = saved;
-    current = nullptr;
-  }
+  ~Faults() { current = nullptr; }
   Faults(const Faults &) = delete;
   Faults &operator=(const Faults &) = delete;
 

@@ -1,4 +1,4 @@
-// The text family through the library's platform table: the blocks it allocates, what it
+// The text family through the library's os table: the blocks it allocates, what it
 // does when an allocation fails, and the trace calls of the command-line split.
 #include <stdarg.h>
 #include <stdio.h>
@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "VY_Tool.h"
-#include "os/os.h"
+#include "support/os_override.h"
 
 namespace {
 
@@ -54,16 +54,12 @@ void SpyFree(void *block) {
 class TextHeap : public testing::Test {
  protected:
   void SetUp() override {
-    saved_ = vy::os();
     g_log = &log_;
-    vy::os().malloc = SpyMalloc;
-    vy::os().calloc = SpyCalloc;
-    vy::os().free = SpyFree;
+    os_->malloc = SpyMalloc;
+    os_->calloc = SpyCalloc;
+    os_->free = SpyFree;
   }
-  void TearDown() override {
-    vy::os() = saved_;
-    g_log = nullptr;
-  }
+  void TearDown() override { g_log = nullptr; }
   void Reset(long fail_at = -1) {
     log_ = HeapLog{};
     log_.fail_at = fail_at;
@@ -85,7 +81,7 @@ class TextHeap : public testing::Test {
   }
 
   HeapLog log_;
-  vy::OsTable saved_{};
+  vytest::OsOverride os_;
 };
 
 TEST_F(TextHeap, ResultsAreZeroFilledBlocksOfTheirLengthPlusOne) {
@@ -189,14 +185,16 @@ int RecordPrintf(const char *format, ...) {
 }
 
 TEST(SplitForArgvTrace, OnePrintfCallPerLineInItsExactFormat) {
-  vy::OsTable saved = vy::os();
   PrintLog prints;
   g_prints = &prints;
-  vy::os().printf = RecordPrintf;
   char line[] = "\"p q\" r \"s t\"";
   char *slots[8];
-  const int32_t result = VYSplitForArgv(line, slots, 0);
-  vy::os() = saved;
+  int32_t result;
+  {
+    vytest::OsOverride os;
+    os->printf = RecordPrintf;
+    result = VYSplitForArgv(line, slots, 0);
+  }
   g_prints = nullptr;
 
   EXPECT_EQ(4, result);

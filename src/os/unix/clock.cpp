@@ -1,10 +1,10 @@
 // The clock and local time on Linux.
 #include <time.h>
 
-#include "os/layer.h"
+#include "os/services.h"
 
 namespace vy {
-namespace layer {
+namespace os {
 
 int TimeNow(int64_t *now) {
   const time_t t = time(nullptr);
@@ -19,5 +19,5 @@ int LocalTime(int64_t t, struct tm *out) {
   return localtime_r(&value, out) != nullptr ? 0 : -1;
 }
 
-}  // namespace layer
+}  // namespace os
 }  // namespace vy

@@ -28,21 +28,18 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include "base/path_names.h"
 #include "os/os.h"
 #include "os/unix/unix.h"
 
 namespace vy {
-namespace layer {
+namespace os {
 namespace {
 
 // With the named directory's parent and one transient descriptor, the delete holds at most
 // kOpenLevels + 2 descriptors.
 constexpr size_t kOpenLevels = 32;
 constexpr int kDirFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-
-bool IsDotOrDotDot(const char *name) {
-  return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
 
 bool OutOfDescriptors() { return errno == EMFILE || errno == ENFILE; }
 
@@ -146,15 +143,15 @@ class Walk {
  public:
   ~Walk() {
     for (size_t i = first_open_; i < depth_; ++i) closedir(levels_[i].dir);
-    os().free(levels_);
-    os().free(names_);
+    table().free(levels_);
+    table().free(names_);
   }
 
   // Empties the directory open at `top` (which is `id`) and closes `top`. False when the walk
   // had to stop because a level could not be reopened as itself.
   bool Run(int top, const Identity &id) {
-    levels_ = static_cast<Level *>(os().malloc(capacity_ * sizeof(Level)));
-    names_ = static_cast<char *>(os().malloc(names_capacity_));
+    levels_ = static_cast<Level *>(table().malloc(capacity_ * sizeof(Level)));
+    names_ = static_cast<char *>(table().malloc(names_capacity_));
     DIR *top_dir = levels_ != nullptr && names_ != nullptr ? fdopendir(top) : nullptr;
     if (top_dir == nullptr) {
       close(top);
@@ -170,7 +167,7 @@ class Walk {
         continue;
       }
       const char *name = entry->d_name;
-      if (IsDotOrDotDot(name)) continue;
+      if (base::IsDotName(name)) continue;
       if (level.skip > 0) {
         --level.skip;
         continue;
@@ -313,10 +310,10 @@ class Walk {
   static bool GrowBlock(T **block, size_t size, size_t used, size_t *capacity) {
     if (*capacity > SIZE_MAX / 2 / size) return false;
     const size_t wanted = *capacity * 2;
-    auto *grown = static_cast<T *>(os().malloc(wanted * size));
+    auto *grown = static_cast<T *>(table().malloc(wanted * size));
     if (grown == nullptr) return false;
     memcpy(grown, *block, used * size);
-    os().free(*block);
+    table().free(*block);
     *block = grown;
     *capacity = wanted;
     return true;
@@ -351,7 +348,7 @@ int DeleteTreeNarrow(char *path) {
   if (parent < 0) return -1;
   int result = -1;
   struct stat st;
-  if (IsDotOrDotDot(leaf)) {
+  if (base::IsDotName(leaf)) {
     // "." and ".." are never deleted, as rm refuses them.
   } else if (fstatat(parent, leaf, &st, AT_SYMLINK_NOFOLLOW) != 0) {
     // nothing of that name
@@ -377,12 +374,12 @@ int DeleteTreeNarrow(char *path) {
 }  // namespace
 
 int DeleteTreeWide(const VYWChar *path) {
-  char *narrow = NarrowName(path);
+  char *narrow = Utf8Copy(path);
   if (narrow == nullptr) return -1;
   const int result = DeleteTreeNarrow(narrow);
-  os().free(narrow);
+  table().free(narrow);
   return result;
 }
 
-}  // namespace layer
+}  // namespace os
 }  // namespace vy

@@ -12,11 +12,12 @@
 
 #include <limits>
 
+#include "base/utf.h"
 #include "os/os.h"
 #include "os/unix/unix.h"
 
 namespace vy {
-namespace layer {
+namespace os {
 namespace {
 
 // The runtime's own open, which waits on a FIFO until its other end is opened.
@@ -103,24 +104,24 @@ FILE *OpenNoWait(const char *path, const char *mode) {
 // Opens the UTF-8 forms of a UTF-16 name and mode with `open`.
 FILE *OpenWideWith(FILE *(*open)(const char *, const char *), const VYWChar *path,
                    const VYWChar *mode) {
-  char *narrow_path = NarrowName(path);
-  char *narrow_mode = NarrowName(mode);
+  char *narrow_path = Utf8Copy(path);
+  char *narrow_mode = Utf8Copy(mode);
   FILE *file = nullptr;
   if (narrow_path != nullptr && narrow_mode != nullptr) file = open(narrow_path, narrow_mode);
-  os().free(narrow_path);
-  os().free(narrow_mode);
+  table().free(narrow_path);
+  table().free(narrow_mode);
   return file;
 }
 
 }  // namespace
 
-char *NarrowName(const VYWChar *name) {
-  const int size = Utf16ToUtf8(name, nullptr, 0);
+char *Utf8Copy(const VYWChar *name) {
+  const int size = base::Utf16ToUtf8(name, nullptr, 0);
   if (size <= 0) return nullptr;
-  char *narrow = static_cast<char *>(os().malloc(static_cast<size_t>(size)));
+  char *narrow = static_cast<char *>(table().malloc(static_cast<size_t>(size)));
   if (narrow == nullptr) return nullptr;
-  if (Utf16ToUtf8(name, narrow, size) != size) {
-    os().free(narrow);
+  if (base::Utf16ToUtf8(name, narrow, size) != size) {
+    table().free(narrow);
     return nullptr;
   }
   return narrow;
@@ -170,20 +171,20 @@ FILE *OpenWideFile(const VYWChar *path, const VYWChar *mode) {
 }
 
 int AccessWide(const VYWChar *path) {
-  char *narrow = NarrowName(path);
+  char *narrow = Utf8Copy(path);
   if (narrow == nullptr) return -1;
   const int result = access(narrow, F_OK) == 0 ? 0 : -1;
-  os().free(narrow);
+  table().free(narrow);
   return result;
 }
 
 int MkdirWide(const VYWChar *path) {
-  char *narrow = NarrowName(path);
+  char *narrow = Utf8Copy(path);
   if (narrow == nullptr) return -1;
   const int result = mkdir(narrow, 0777) == 0 ? 0 : -1;
-  os().free(narrow);
+  table().free(narrow);
   return result;
 }
 
-}  // namespace layer
+}  // namespace os
 }  // namespace vy

@@ -2,10 +2,10 @@
 #include <stdarg.h>
 #include <stdio.h>
 
-#include "os/layer.h"
+#include "os/services.h"
 
 namespace vy {
-namespace layer {
+namespace os {
 
 int PrintStdout(const char *format, ...) {
   va_list args;
@@ -15,5 +15,5 @@ int PrintStdout(const char *format, ...) {
   return written;
 }
 
-}  // namespace layer
+}  // namespace os
 }  // namespace vy

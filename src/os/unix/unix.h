@@ -1,16 +1,16 @@
-// unix.h -- what the files of the Linux layer share beyond the services of os/layer.h.
+// unix.h -- what the files of src/os/unix/ share beyond the services of os/services.h.
 #ifndef VY_OS_UNIX_UNIX_H
 #define VY_OS_UNIX_UNIX_H
 
-#include "os/layer.h"
+#include "os/services.h"
 
 namespace vy {
-namespace layer {
+namespace os {
 
-// The UTF-8 form of a UTF-16 name, in a block of the table's heap; null on failure.
-char *NarrowName(const VYWChar *name);
+// The UTF-8 copy of a UTF-16 name or open mode, in a block of the table's heap; null on failure.
+char *Utf8Copy(const VYWChar *name);
 
-}  // namespace layer
+}  // namespace os
 }  // namespace vy
 
 #endif  // VY_OS_UNIX_UNIX_H

@@ -1,10 +1,10 @@
 // The clock and local time on Windows: the C runtime's 64-bit time services.
 #include <time.h>
 
-#include "os/layer.h"
+#include "os/services.h"
 
 namespace vy {
-namespace layer {
+namespace os {
 
 int TimeNow(int64_t *now) {
   const __time64_t t = _time64(nullptr);
@@ -24,5 +24,5 @@ int LocalTime(int64_t t, struct tm *out) {
   return _localtime64_s(out, &value) == 0 ? 0 : -1;
 }
 
-}  // namespace layer
+}  // namespace os
 }  // namespace vy

@@ -16,16 +16,16 @@
 #include <windows.h>
 #include <wchar.h>
 
-#include "fs/protected_path.h"
-#include "os/layer.h"
+#include "base/path_names.h"
 #include "os/os.h"
+#include "os/services.h"
 
 namespace vy {
-namespace layer {
+namespace os {
 namespace {
 
 wchar_t *NewText(size_t units) {
-  return static_cast<wchar_t *>(os().malloc(units * sizeof(wchar_t)));
+  return static_cast<wchar_t *>(table().malloc(units * sizeof(wchar_t)));
 }
 
 // dir + '\' + name (no separator doubled after a root such as "\\?\C:\").
@@ -72,7 +72,7 @@ wchar_t *FinalName(HANDLE handle) {
       if (name == nullptr) return nullptr;
       const DWORD length = GetFinalPathNameByHandleW(handle, name, capacity, flags);
       if (length != 0 && length < capacity) return name;
-      os().free(name);
+      table().free(name);
       if (length == 0) break;
       capacity = length + 1;  // the size needed, terminator included
     }
@@ -103,7 +103,7 @@ Kind Classify(HANDLE handle, const wchar_t *path, DWORD *attributes) {
   // MAX_PATH).
   if (final_name == nullptr) return Kind::kForeign;
   const bool itself = SameText(final_name, path);
-  os().free(final_name);
+  table().free(final_name);
   if (!itself) return Kind::kForeign;
   FILE_ATTRIBUTE_TAG_INFO tag;
   if (!GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag)) {
@@ -180,9 +180,9 @@ struct Pending {
 };
 
 bool Push(Pending **stack, wchar_t *path) {
-  auto *node = static_cast<Pending *>(os().malloc(sizeof(Pending)));
+  auto *node = static_cast<Pending *>(table().malloc(sizeof(Pending)));
   if (node == nullptr) {
-    os().free(path);
+    table().free(path);
     return false;
   }
   node->next = *stack;
@@ -190,10 +190,6 @@ bool Push(Pending **stack, wchar_t *path) {
   node->path = path;
   *stack = node;
   return true;
-}
-
-bool IsDotOrDotDot(const wchar_t *name) {
-  return name[0] == L'.' && (name[1] == 0 || (name[1] == L'.' && name[2] == 0));
 }
 
 // Visits every entry of the folder on top of the stack; folders are pushed above it, the rest
@@ -205,11 +201,11 @@ bool VisitContent(Pending **stack, bool remove, bool *foreign) {
   WIN32_FIND_DATAW entry;
   HANDLE find =
       FindFirstFileExW(pattern, FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
-  os().free(pattern);
+  table().free(pattern);
   if (find == INVALID_HANDLE_VALUE) return true;  // empty, or not listable: nothing to visit
   bool complete = true;
   do {
-    if (IsDotOrDotDot(entry.cFileName)) continue;
+    if (base::IsDotName(entry.cFileName)) continue;
     wchar_t *child = JoinName(folder->path, entry.cFileName);
     if (child == nullptr) {
       complete = false;
@@ -223,7 +219,7 @@ bool VisitContent(Pending **stack, bool remove, bool *foreign) {
       folder_child = Visit(child, action, foreign) == Kind::kFolder;
     }
     if (!folder_child) {
-      os().free(child);
+      table().free(child);
     } else if (!Push(stack, child)) {
       complete = false;
       break;
@@ -257,8 +253,8 @@ bool Walk(const wchar_t *top, bool remove) {
     }
     if (done) {
       stack = node->next;
-      os().free(node->path);
-      os().free(node);
+      table().free(node->path);
+      table().free(node);
     }
   }
   return remove || (complete && !foreign);
@@ -294,7 +290,7 @@ wchar_t *ParentName(const wchar_t *full) {
   parent[cut] = 0;
   HANDLE handle = CreateFileW(parent, FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  os().free(parent);
+  table().free(parent);
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
   wchar_t *name = FinalName(handle);
   CloseHandle(handle);
@@ -312,12 +308,12 @@ wchar_t *TopName(const wchar_t *given) {
   wchar_t *parent = nullptr;
   if (find != INVALID_HANDLE_VALUE) {
     FindClose(find);
-    if (!IsDotOrDotDot(entry.cFileName)) parent = ParentName(full);
+    if (!base::IsDotName(entry.cFileName)) parent = ParentName(full);
   }
-  os().free(full);
+  table().free(full);
   if (parent == nullptr) return nullptr;
   wchar_t *top = JoinName(parent, entry.cFileName);
-  os().free(parent);
+  table().free(parent);
   return top;
 }
 
@@ -360,8 +356,8 @@ bool IsVolumeRoot(const wchar_t *full, const wchar_t *top) {
   wchar_t *final_name = known ? FinalName(handle) : nullptr;
   CloseHandle(handle);
   if (final_name == nullptr) return true;
-  const bool root_name = IsRootPath(final_name, PathStyle::kWindows);
-  os().free(final_name);
+  const bool root_name = base::IsRootPath(final_name, base::PathStyle::kWindows);
+  table().free(final_name);
   if (root_name) return true;
   if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
   const Identity folder = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
@@ -380,7 +376,7 @@ bool IsVolumeRoot(const wchar_t *full, const wchar_t *top) {
            (GetVolumeNameForVolumeMountPointW(volume_path, volume_name, MAX_PATH + 1) &&
             SameRootName(full, volume_name));
   }
-  os().free(volume_path);
+  table().free(volume_path);
 
   wchar_t drives[4 * 26 + 1];
   const DWORD drives_length = GetLogicalDriveStringsW(sizeof drives / sizeof drives[0], drives);
@@ -412,8 +408,8 @@ wchar_t *FullName(const wchar_t *path) {
   wchar_t *full = NewText(needed);
   if (full == nullptr) return nullptr;
   const DWORD length = GetFullPathNameW(path, needed, full, nullptr);
-  if (length == 0 || length >= needed || IsRootPath(full, PathStyle::kWindows)) {
-    os().free(full);
+  if (length == 0 || length >= needed || base::IsRootPath(full, base::PathStyle::kWindows)) {
+    table().free(full);
     return nullptr;
   }
   DWORD end = length;
@@ -430,7 +426,7 @@ int DeleteTreeWide(const VYWChar *path) {
   // '<', '>' and '"' are wildcards to the file system; no file is named so.
   if (wcspbrk(path, L"*?<>\"") != nullptr) return -1;
   // "k\. " and "k\.. " are "k" once GetFullPathNameW has dropped the trailing dots and spaces.
-  if (IsProtectedPath(path, PathStyle::kWindows)) return -1;
+  if (base::IsProtectedPath(path, base::PathStyle::kWindows)) return -1;
   wchar_t *full = FullName(path);
   if (full == nullptr) return -1;
   wchar_t *top = TopName(full);
@@ -439,10 +435,10 @@ int DeleteTreeWide(const VYWChar *path) {
     if (Walk(top, false)) Walk(top, true);
     result = 0;
   }
-  os().free(top);
-  os().free(full);
+  table().free(top);
+  table().free(full);
   return result;
 }
 
-}  // namespace layer
+}  // namespace os
 }  // namespace vy

@@ -9,10 +9,10 @@
 #include <direct.h>
 #include <wchar.h>
 
-#include "os/layer.h"
+#include "os/services.h"
 
 namespace vy {
-namespace layer {
+namespace os {
 
 FILE *OpenNarrow(const char *path, const char *mode) {
   if (path == nullptr || mode == nullptr) return nullptr;
@@ -59,5 +59,5 @@ int AccessWide(const VYWChar *path) { return _waccess(path, 0) == 0 ? 0 : -1; }
 
 int MkdirWide(const VYWChar *path) { return _wmkdir(path) == 0 ? 0 : -1; }
 
-}  // namespace layer
+}  // namespace os
 }  // namespace vy

@@ -10,10 +10,10 @@
 #error "stdio.h was read with the toolchain's formatter"
 #endif
 
-#include "os/layer.h"
+#include "os/services.h"
 
 namespace vy {
-namespace layer {
+namespace os {
 
 int PrintStdout(const char *format, ...) {
   va_list args;
@@ -23,5 +23,5 @@ int PrintStdout(const char *format, ...) {
   return written;
 }
 
-}  // namespace layer
+}  // namespace os
 }  // namespace vy

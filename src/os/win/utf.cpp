@@ -8,10 +8,10 @@
 #include <string.h>
 #include <windows.h>
 
-#include "os/layer.h"
+#include "os/services.h"
 
 namespace vy {
-namespace layer {
+namespace os {
 
 int Utf8ToUtf16(const char *src, VYWChar *dst, int capacity) {
   if (src == nullptr) return 0;
@@ -40,5 +40,5 @@ int Utf16ToUtf8(const VYWChar *src, char *dst, int capacity) {
   return WideCharToMultiByte(CP_UTF8, 0, src, -1, dst, capacity, nullptr, nullptr);
 }
 
-}  // namespace layer
+}  // namespace os
 }  // namespace vy

@@ -23,7 +23,7 @@
 
 namespace fs = std::filesystem;
 
-namespace vyharden {
+namespace vytest {
 
 int OpenDescriptors() {
   DIR *dir = opendir("/proc/self/fd");
@@ -40,11 +40,11 @@ int LowestFreeDescriptor() {
   return fd;
 }
 
-}  // namespace vyharden
+}  // namespace vytest
 
 namespace {
 
-using vyharden::RunInChild;
+using vytest::RunInChild;
 using vytest::TempDir;
 using vytest::WriteFile;
 
@@ -70,19 +70,19 @@ TEST(OutOfDescriptors, StreamOpenGivesNullAndReleasesEveryFile) {
   const std::vector<std::string> many = MakeSegments(dir, 64, "many");
   const std::vector<std::string> few = MakeSegments(dir, 5, "few");
   const std::string failure = RunInChild([&] {
-    const int lowest = vyharden::LowestFreeDescriptor();
+    const int lowest = vytest::LowestFreeDescriptor();
     if (lowest < 0) return 1;
     rlimit limit;
     if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 2;
     limit.rlim_cur = static_cast<rlim_t>(lowest + 16);  // room for 16 more descriptors
     if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return 3;
-    const int before = vyharden::OpenDescriptors();
+    const int before = vytest::OpenDescriptors();
     const std::vector<const char *> many_paths = Pointers(many);
     for (int round = 0; round < 3; ++round) {
       VYFileStream *stream =
           VYFileStreamOpen(many_paths.data(), static_cast<int32_t>(many_paths.size()), "rb");
       if (stream != nullptr) return 4;
-      if (vyharden::OpenDescriptors() != before) return 5;
+      if (vytest::OpenDescriptors() != before) return 5;
     }
     const std::vector<const char *> few_paths = Pointers(few);
     VYFileStream *stream = VYFileStreamOpen(few_paths.data(), 5, "rb");
@@ -90,7 +90,7 @@ TEST(OutOfDescriptors, StreamOpenGivesNullAndReleasesEveryFile) {
     char bytes[16];
     if (VYFileStreamRead(bytes, 1, sizeof bytes, stream) != 0 + 1 + 2 + 3 + 4) return 7;
     VYFileStreamClose(stream);
-    if (vyharden::OpenDescriptors() != before) return 8;
+    if (vytest::OpenDescriptors() != before) return 8;
     return 0;
   });
   EXPECT_EQ("", failure);
@@ -109,7 +109,7 @@ TEST(OutOfDescriptors, FileExportsGiveTheirFailureValues) {
   ASSERT_TRUE(WriteFile(tree + "/a/b/leaf", "x"));
   const std::string made = dir.Join("made");
   const std::string failure = RunInChild([&] {
-    const int lowest = vyharden::LowestFreeDescriptor();
+    const int lowest = vytest::LowestFreeDescriptor();
     if (lowest < 0) return 1;
     rlimit limit;
     if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 2;
@@ -154,7 +154,7 @@ TEST(FileSizeLimit, FixSizeFileStopsAtTheLimitWithTheBytesWrittenBefore) {
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 3;
     alarm(120);
     const uint64_t counts[] = {uint64_t{1} << 40, (uint64_t{1} << 32) + 5, kLimit + 1};
-    vyharden::FaultHeap heap;
+    vytest::FaultHeap heap;
     for (uint64_t count : counts) {
       heap.FailRequest(1);
       if (VYCreateFixSizeFile(path.c_str(), count) != 0) return 10;

@@ -1,7 +1,7 @@
 // Runs a piece of a test in a child process (fork), for limits that must not touch the test
 // program itself: resource limits, ignored signals. Linux only.
-#ifndef VY_TESTS_HARDEN_CHILD_PROCESS_H
-#define VY_TESTS_HARDEN_CHILD_PROCESS_H
+#ifndef VY_TESTS_FAULTS_CHILD_PROCESS_H
+#define VY_TESTS_FAULTS_CHILD_PROCESS_H
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-namespace vyharden {
+namespace vytest {
 
 // Runs `body` in a child; its result is the child's exit status (0 for success, any other
 // value names the failed step). Returns a description of what went wrong, or "" when the
@@ -33,6 +33,6 @@ int OpenDescriptors();
 // The lowest descriptor number not in use.
 int LowestFreeDescriptor();
 
-}  // namespace vyharden
+}  // namespace vytest
 
-#endif  // VY_TESTS_HARDEN_CHILD_PROCESS_H
+#endif  // VY_TESTS_FAULTS_CHILD_PROCESS_H

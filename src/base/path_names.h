@@ -1,11 +1,13 @@
-// protected_path.h -- names that a recursive delete refuses: the root of a file system, and
-// names whose last component is "." or "..".
-#ifndef VY_FS_PROTECTED_PATH_H
-#define VY_FS_PROTECTED_PATH_H
+// path_names.h -- lexical tests on file names, for the recursive delete: the root of a file
+// system, the dot names "." and "..", and names whose last component is one of them. Both
+// ways of reading names are here, so that either build can test both.
+#ifndef VY_BASE_PATH_NAMES_H
+#define VY_BASE_PATH_NAMES_H
 
 #include "VY_Tool.h"
 
 namespace vy {
+namespace base {
 
 // How names are read. kPosix: '/' separates, "/" is the one root. kWindows: '/' and '\'
 // separate; roots are a drive ("C:\", "C:/"), the current drive ("\"), a share
@@ -20,15 +22,20 @@ constexpr PathStyle kNativePathStyle = PathStyle::kWindows;
 constexpr PathStyle kNativePathStyle = PathStyle::kPosix;
 #endif
 
+// True for a directory entry named "." or "..".
+bool IsDotName(const char *name);
+bool IsDotName(const VYWChar *name);
+
 // True when `path` names, lexically, the root of a file system: a root followed only by
 // separators and "." or ".." components ("/", "//", "/./..", "C:\\", "C:/.", "\\\\srv\\share\\").
 // A null or empty name is not a root.
 bool IsRootPath(const VYWChar *path, PathStyle style);
 
 // IsRootPath, or a last component (trailing separators aside) of "." or ".." (kWindows: also
-// one of only dots and spaces, as ". " or ".. ").
+// one of only dots and spaces, as ". " or ".. "): the names a recursive delete refuses.
 bool IsProtectedPath(const VYWChar *path, PathStyle style);
 
+}  // namespace base
 }  // namespace vy
 
-#endif  // VY_FS_PROTECTED_PATH_H
+#endif  // VY_BASE_PATH_NAMES_H

@@ -1,8 +1,10 @@
-// utf8.h -- the library's own test that a text is well-formed UTF-8, the same on every build.
-#ifndef VY_COMMON_UTF8_H
-#define VY_COMMON_UTF8_H
+// utf8_check.h -- the library's own test that a text is well-formed UTF-8, the same on every
+// build.
+#ifndef VY_BASE_UTF8_CHECK_H
+#define VY_BASE_UTF8_CHECK_H
 
 namespace vy {
+namespace base {
 
 // True when the NUL-terminated `text` is well-formed UTF-8: every sequence complete, no
 // stray continuation byte, no overlong form, no encoded surrogate (D800..DFFF) and nothing
@@ -11,6 +13,7 @@ namespace vy {
 // empty text passes.
 bool IsWellFormedUtf8(const char *text);
 
+}  // namespace base
 }  // namespace vy
 
-#endif  // VY_COMMON_UTF8_H
+#endif  // VY_BASE_UTF8_CHECK_H

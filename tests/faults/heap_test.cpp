@@ -16,8 +16,8 @@
 
 namespace {
 
-using vyharden::ExhaustEveryRequest;
-using vyharden::FaultHeap;
+using vytest::ExhaustEveryRequest;
+using vytest::FaultHeap;
 using vytest::FromU16;
 using vytest::U16;
 
@@ -75,9 +75,9 @@ TEST_F(HeapExhaustion, Utf16ToUtf8) {
   });
 }
 
-// The file-system exports convert their names (the library's conversion, then the platform
-// layer's own narrow copy): with any of those blocks refused the name counts as one that cannot
-// be opened, so the platform is not called at all.
+// The file-system exports convert their names (the library's conversion, then the UTF-8 copy
+// that src/os/unix/ makes): with any of those blocks refused the name counts as one that
+// cannot be opened, so the platform is not called at all.
 class FsHeapExhaustion : public HeapExhaustion {
  protected:
   void SetUp() override {

@@ -1,7 +1,8 @@
-// The UTF-8 well-formedness test; see utf8.h.
-#include "common/utf8.h"
+// The UTF-8 well-formedness test; see utf8_check.h.
+#include "base/utf8_check.h"
 
 namespace vy {
+namespace base {
 
 bool IsWellFormedUtf8(const char *text) {
   if (text == nullptr) return false;
@@ -36,4 +37,5 @@ bool IsWellFormedUtf8(const char *text) {
   return true;
 }
 
+}  // namespace base
 }  // namespace vy

@@ -7,13 +7,14 @@
 
 #include <gtest/gtest.h>
 
-#include "os/os.h"
+#include "support/os_override.h"
 
-namespace vyharden {
+namespace vytest {
 namespace {
 
 struct State {
-  vy::OsTable saved;
+  vytest::OsOverride *os = nullptr;  // while a FaultHeap lives
+  const vy::os::Table *real = nullptr;
   long fail_at = 0;
   long requests = 0;
   bool armed = false;
@@ -34,7 +35,7 @@ void *Take(size_t count, size_t size, bool zeroed) {
     ++s.requests;
     if (s.requests == s.fail_at) return nullptr;
   }
-  void *block = zeroed ? s.saved.calloc(count, size) : s.saved.malloc(size);
+  void *block = zeroed ? s.real->calloc(count, size) : s.real->malloc(size);
   if (block != nullptr) s.live->insert(block);
   return block;
 }
@@ -52,29 +53,31 @@ void Free(void *block) {
       return;  // not ours: never hand it to the real heap
     }
   }
-  s.saved.free(block);
+  s.real->free(block);
 }
 
 }  // namespace
 
 FaultHeap::FaultHeap() {
   State &s = state();
-  s.saved = vy::os();
+  s.os = new vytest::OsOverride;
+  s.real = &s.os->saved();
   s.live = new std::unordered_set<void *>;
   s.fail_at = 0;
   s.requests = 0;
   s.foreign_frees = 0;
-  vy::os().malloc = Malloc;
-  vy::os().calloc = Calloc;
-  vy::os().free = Free;
+  (*s.os)->malloc = Malloc;
+  (*s.os)->calloc = Calloc;
+  (*s.os)->free = Free;
 }
 
 FaultHeap::~FaultHeap() {
   State &s = state();
-  vy::os().malloc = s.saved.malloc;
-  vy::os().calloc = s.saved.calloc;
-  vy::os().free = s.saved.free;
-  for (void *block : *s.live) s.saved.free(block);
+  void (*const real_free)(void *) = s.real->free;
+  delete s.os;  // the table as it was
+  s.os = nullptr;
+  s.real = nullptr;
+  for (void *block : *s.live) real_free(block);
   delete s.live;
   s.live = nullptr;
 }
@@ -120,4 +123,4 @@ long ExhaustEveryRequest(FaultHeap &heap, const std::string &what,
   return -1;
 }
 
-}  // namespace vyharden
+}  // namespace vytest

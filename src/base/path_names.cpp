@@ -1,10 +1,16 @@
-// Lexical tests on names for the recursive delete; see protected_path.h.
-#include "fs/protected_path.h"
+// Lexical tests on file names; see path_names.h.
+#include "base/path_names.h"
 
 #include <stddef.h>
 
 namespace vy {
+namespace base {
 namespace {
+
+template <typename Unit>
+bool IsDot(const Unit *name) {
+  return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
+}
 
 bool IsSeparator(VYWChar unit, PathStyle style) {
   return unit == '/' || (style == PathStyle::kWindows && unit == '\\');
@@ -70,6 +76,10 @@ const VYWChar *SkipRoot(const VYWChar *path, PathStyle style) {
 
 }  // namespace
 
+bool IsDotName(const char *name) { return IsDot(name); }
+
+bool IsDotName(const VYWChar *name) { return IsDot(name); }
+
 bool IsRootPath(const VYWChar *path, PathStyle style) {
   if (path == nullptr || path[0] == 0) return false;
   const VYWChar *p = SkipRoot(path, style);
@@ -106,4 +116,5 @@ bool IsProtectedPath(const VYWChar *path, PathStyle style) {
   return end != begin && ComponentStep(begin, end, style) <= 0;
 }
 
+}  // namespace base
 }  // namespace vy

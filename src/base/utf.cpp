@@ -1,9 +1,4 @@
-// UTF-8 <-> UTF-16 for the Linux build.
-//
-// UTF-8 to UTF-16 replaces every maximal ill-formed subpart by one U+FFFD, the Unicode
-// Standard's recommended practice (chapter 3, "U+FFFD Substitution of Maximal Subparts"):
-// overlong forms, encoded surrogates and values above U+10FFFF are ill-formed. UTF-16 to
-// UTF-8 turns every unpaired surrogate into U+FFFD.
+// The portable UTF-8 <-> UTF-16 conversion; the rules are in utf.h.
 //
 // Speed: with SSE2, both directions work on blocks. A UTF-8 block is up to 16 bytes that end
 // on a character boundary; it is validated as a whole with vector compares (structure of lead
@@ -21,10 +16,10 @@
 #include <emmintrin.h>
 #endif
 
-#include "os/layer.h"
+#include "base/utf.h"
 
 namespace vy {
-namespace layer {
+namespace base {
 namespace {
 
 constexpr VYWChar kReplacement = 0xFFFD;
@@ -461,5 +456,5 @@ int Utf16ToUtf8(const VYWChar *src, char *dst, int capacity) {
   return static_cast<int>(bytes + 1);
 }
 
-}  // namespace layer
+}  // namespace base
 }  // namespace vy

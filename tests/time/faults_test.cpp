@@ -1,4 +1,4 @@
-// The formatting exports with the platform's clock, conversion and strftime replaced: what
+// The formatting exports with the clock, conversion and strftime of the os table replaced: what
 // reaches the runtime, and what comes back when a service fails.
 #include <stdint.h>
 #include <string.h>
@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "VY_Tool.h"
-#include "os/os.h"
+#include "support/os_override.h"
 
 namespace {
 
@@ -18,10 +18,9 @@ namespace {
 class TimeServices : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = vy::os();
+    real_strftime_ = os_.saved().strftime;
     calls_.clear();
   }
-  void TearDown() override { vy::os() = saved_; }
 
   struct Call {
     size_t capacity;
@@ -39,7 +38,7 @@ class TimeServices : public ::testing::Test {
   static size_t RecordingStrftime(char *dest, size_t capacity, const char *format,
                                   const struct tm *tm) {
     calls_.push_back(Call{capacity, format});
-    return saved_.strftime(dest, capacity, format, tm);
+    return real_strftime_(dest, capacity, format, tm);
   }
   // A runtime that fills the block with junk when the text does not fit.
   static size_t JunkStrftime(char *dest, size_t capacity, const char *, const struct tm *) {
@@ -49,17 +48,18 @@ class TimeServices : public ::testing::Test {
   static void *NoCalloc(size_t, size_t) { return nullptr; }
   static void *NoMalloc(size_t) { return nullptr; }
 
-  static vy::OsTable saved_;
+  vytest::OsOverride os_;
+  static size_t (*real_strftime_)(char *, size_t, const char *, const struct tm *);
 };
 
 std::vector<TimeServices::Call> TimeServices::calls_;
 int64_t TimeServices::clock_ = 0;
-vy::OsTable TimeServices::saved_;
+size_t (*TimeServices::real_strftime_)(char *, size_t, const char *, const struct tm *);
 
 TEST_F(TimeServices, TheClockIsReadIn64Bits) {
   setenv("TZ", "UTC0", 1);
   tzset();
-  vy::os().time_now = FixedClock;
+  os_->time_now = FixedClock;
   const struct {
     int64_t now;
     const char *expected;
@@ -79,13 +79,13 @@ TEST_F(TimeServices, TheClockIsReadIn64Bits) {
 }
 
 TEST_F(TimeServices, AClockThatCannotBeReadGivesNull) {
-  vy::os().time_now = BrokenClock;
+  os_->time_now = BrokenClock;
   EXPECT_EQ(nullptr, VYGetLocalCurrentTime("%Y", 16));
 }
 
 TEST_F(TimeServices, ARefusedConversionGivesTheEmptyText) {
-  vy::os().local_time = RefusingConversion;
-  vy::os().strftime = RecordingStrftime;
+  os_->local_time = RefusingConversion;
+  os_->strftime = RecordingStrftime;
   char *given = VYGetLocalFormatTime(12345, "%Y", 8);
   char *current = VYGetLocalCurrentTime("%Y", 8);
   for (char *block : {given, current}) {
@@ -97,7 +97,7 @@ TEST_F(TimeServices, ARefusedConversionGivesTheEmptyText) {
 }
 
 TEST_F(TimeServices, ContentLeftByAFailedFormatIsCleared) {
-  vy::os().strftime = JunkStrftime;
+  os_->strftime = JunkStrftime;
   for (int32_t size : {6, 4096}) {  // a block zeroed by the library, and one from calloc
     char *block = VYGetLocalFormatTime(0, "%Y", size);
     ASSERT_NE(nullptr, block);
@@ -107,8 +107,8 @@ TEST_F(TimeServices, ContentLeftByAFailedFormatIsCleared) {
 }
 
 TEST_F(TimeServices, AnExhaustedHeapGivesNull) {
-  vy::os().calloc = NoCalloc;
-  vy::os().malloc = NoMalloc;
+  os_->calloc = NoCalloc;
+  os_->malloc = NoMalloc;
   EXPECT_EQ(nullptr, VYGetLocalFormatTime(0, "%Y", 8));
   EXPECT_EQ(nullptr, VYGetLocalFormatTime(0, "%Y", 4096));
   EXPECT_EQ(nullptr, VYGetLocalCurrentTime("%Y", 8));
@@ -116,7 +116,7 @@ TEST_F(TimeServices, AnExhaustedHeapGivesNull) {
 
 // strftime sees only checked formats and never a buffer of no bytes.
 TEST_F(TimeServices, OnlyCheckedFormatsAndRealBuffersReachTheRuntime) {
-  vy::os().strftime = RecordingStrftime;
+  os_->strftime = RecordingStrftime;
   const char *const formats[] = {"%Y", "%e", "%#d", "%", "%Ey", "", "%%"};
   for (int32_t size : {-1, 0, 1, 2, 64}) {
     for (const char *format : formats) {

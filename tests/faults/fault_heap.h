@@ -1,19 +1,19 @@
-// A failing heap for fault-injection suites: it takes the place of the platform table's
+// A failing heap for fault-injection suites: it takes the place of the os table's
 // malloc, calloc and free, counts every block handed out and given back, and can refuse the
 // N-th request of a call.
-#ifndef VY_TESTS_HARDEN_FAULT_HEAP_H
-#define VY_TESTS_HARDEN_FAULT_HEAP_H
+#ifndef VY_TESTS_FAULTS_FAULT_HEAP_H
+#define VY_TESTS_FAULTS_FAULT_HEAP_H
 
 #include <stddef.h>
 
 #include <functional>
 #include <string>
 
-namespace vyharden {
+namespace vytest {
 
 class FaultHeap {
  public:
-  // Installs the counting heap in the platform table; the destructor puts the real one back.
+  // Installs the counting heap in the os table; the destructor puts the real one back.
   FaultHeap();
   ~FaultHeap();
   FaultHeap(const FaultHeap &) = delete;
@@ -43,6 +43,6 @@ class FaultHeap {
 long ExhaustEveryRequest(FaultHeap &heap, const std::string &what,
                          const std::function<void()> &attempt);
 
-}  // namespace vyharden
+}  // namespace vytest
 
-#endif  // VY_TESTS_HARDEN_FAULT_HEAP_H
+#endif  // VY_TESTS_FAULTS_FAULT_HEAP_H

@@ -1,8 +1,8 @@
-// layer.h -- the services that each platform directory implements (src/os/unix/ with the
-// library's own Linux code, src/os/win/ with the Windows services and msvcrt.dll). Its
+// services.h -- the services that each platform folder implements (src/os/unix/ with the
+// library's own Linux code, src/os/win/ with the Windows services and msvcrt.dll).
 // table.cpp gathers them, with the C runtime's own functions, into the table of os.h.
-#ifndef VY_OS_LAYER_H
-#define VY_OS_LAYER_H
+#ifndef VY_OS_SERVICES_H
+#define VY_OS_SERVICES_H
 
 #include <stdint.h>
 #include <stdio.h>
@@ -11,9 +11,9 @@
 #include "VY_Tool.h"
 
 namespace vy {
-namespace layer {
+namespace os {
 
-// utf.cpp
+// win/utf.cpp: the system's conversion (the Linux build converts with base/utf.h).
 int Utf8ToUtf16(const char *src, VYWChar *dst, int capacity);
 int Utf16ToUtf8(const VYWChar *src, char *dst, int capacity);
 
@@ -38,7 +38,7 @@ int LocalTime(int64_t t, struct tm *out);
 // print.cpp: the C runtime's printf (msvcrt.dll's own in the Windows build).
 int PrintStdout(const char *format, ...);
 
-}  // namespace layer
+}  // namespace os
 }  // namespace vy
 
-#endif  // VY_OS_LAYER_H
+#endif  // VY_OS_SERVICES_H

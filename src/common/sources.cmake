@@ -1,0 +1,1 @@
+vy_sources(common/heap.cpp)

@@ -1,0 +1,16 @@
+// test_hook.h -- the table itself, writable, for tests/support/os_override.h to swap entries
+// in. The library never includes this header.
+#ifndef VY_OS_TEST_HOOK_H
+#define VY_OS_TEST_HOOK_H
+
+#include "os/os.h"
+
+namespace vy {
+namespace os {
+
+Table &TableForTests();
+
+}  // namespace os
+}  // namespace vy
+
+#endif  // VY_OS_TEST_HOOK_H
