@@ -94,18 +94,20 @@ void RegisterDelete() {
           make);
 }
 
-Buffer &Ones() {
-  static Buffer block = [] {
-    Buffer b(kBlock, 0);
-    memset(b.data(), 0x01, kBlock);
-    return b;
-  }();
+// The block of 0x01 that the baselines write, at a placement.
+const Buffer &Ones(size_t offset = 0) {
+  static Buffer blocks[2];
+  Buffer &block = blocks[offset != 0 ? 1 : 0];
+  if (block.data() == nullptr) {
+    block = Buffer(kBlock, offset);
+    memset(block.data(), 0x01, kBlock);
+  }
   return block;
 }
 
-void WriteBlocks(int fd) {
+void WriteBlocks(int fd, size_t offset = 0) {
   for (size_t left = kFixSize; left != 0; left -= kBlock) {
-    if (write(fd, Ones().data(), kBlock) != static_cast<ssize_t>(kBlock)) exit(1);
+    if (write(fd, Ones(offset).data(), kBlock) != static_cast<ssize_t>(kBlock)) exit(1);
   }
 }
 
@@ -125,6 +127,15 @@ void RegisterFixSize() {
             const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, kFixSize);
             WriteBlocks(fd);
+            close(fd);
+          },
+          remove)
+      .Baseline(
+          "the same, the block at 16 mod 32",
+          [path] {
+            const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, kFixSize);
+            WriteBlocks(fd, kPlacements[1].offset);
             close(fd);
           },
           remove)
