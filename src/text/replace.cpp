@@ -21,6 +21,10 @@ unsigned char LowByte(int32_t character) {
 }
 
 constexpr size_t kBlock = 64;
+// The text is measured and changed a piece at a time (see ReplaceFrom). While one piece is
+// changed, the next is asked for: its terminator search then finds it in the cache. A
+// prefetch is only a hint and never faults, also past the end of the text.
+constexpr size_t kPiece = 16 * 1024;
 
 #if defined(__SSE2__)
 inline __m128i Load(const unsigned char *bytes) {
@@ -41,6 +45,7 @@ void ReplaceRun(unsigned char *bytes, size_t size, unsigned char with, unsigned 
   const __m128i replacement = _mm_set1_epi8(static_cast<char>(with));
   for (; i + kBlock <= size; i += kBlock) {
     unsigned char *const block = bytes + i;
+    __builtin_prefetch(block + kPiece);
     const __m128i b0 = Load(block), b1 = Load(block + 16), b2 = Load(block + 32),
                   b3 = Load(block + 48);
     const __m128i h0 = _mm_cmpeq_epi8(b0, wanted), h1 = _mm_cmpeq_epi8(b1, wanted),
@@ -71,7 +76,6 @@ void ReplaceRun(unsigned char *bytes, size_t size, unsigned char with, unsigned 
 // would; from each occurrence on, a piece is measured and replaced while it is still in the
 // cache. memchr reads no further than the terminator it finds.
 void ReplaceFrom(char *hit, unsigned char with, unsigned char what) {
-  constexpr size_t kPiece = 16 * 1024;
   while (hit != nullptr) {
     const void *end = memchr(hit, 0, kPiece);
     const size_t size =
