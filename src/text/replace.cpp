@@ -60,6 +60,7 @@ void ReplaceRun(unsigned char *bytes, size_t size, unsigned char with, unsigned 
 #else
   for (; i + kBlock <= size; i += kBlock) {
     unsigned char *const block = bytes + i;
+    __builtin_prefetch(block + kPiece);
     unsigned char found = 0;
     for (size_t k = 0; k < kBlock; ++k) found |= static_cast<unsigned char>(block[k] == what);
     if (found == 0) continue;
