@@ -46,6 +46,7 @@ class TimeServices : public ::testing::Test {
     return 0;
   }
   static void *NoCalloc(size_t, size_t) { return nullptr; }
+  static void *NoMalloc(size_t) { return nullptr; }
 
   vytest::OsOverride os_;
   static size_t (*real_strftime_)(char *, size_t, const char *, const struct tm *);
@@ -97,15 +98,19 @@ TEST_F(TimeServices, ARefusedConversionGivesTheEmptyText) {
 
 TEST_F(TimeServices, ContentLeftByAFailedFormatIsCleared) {
   os_->strftime = JunkStrftime;
-  char *block = VYGetLocalFormatTime(0, "%Y", 6);
-  ASSERT_NE(nullptr, block);
-  EXPECT_EQ(0, memcmp(block, "\0\0\0\0\0\0", 6));
-  VYCallStdFree(block);
+  for (int32_t size : {6, 4096}) {  // a block zeroed by the library, and one from calloc
+    char *block = VYGetLocalFormatTime(0, "%Y", size);
+    ASSERT_NE(nullptr, block);
+    EXPECT_EQ(std::string(static_cast<size_t>(size), '\0'), std::string(block, size));
+    VYCallStdFree(block);
+  }
 }
 
 TEST_F(TimeServices, AnExhaustedHeapGivesNull) {
   os_->calloc = NoCalloc;
+  os_->malloc = NoMalloc;
   EXPECT_EQ(nullptr, VYGetLocalFormatTime(0, "%Y", 8));
+  EXPECT_EQ(nullptr, VYGetLocalFormatTime(0, "%Y", 4096));
   EXPECT_EQ(nullptr, VYGetLocalCurrentTime("%Y", 8));
 }
 
