@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "VY_Tool.h"
+#include "support/seed.h"
 #include "support/test_support.h"
 #include "support/utf_text.h"
 
@@ -318,8 +319,7 @@ TEST(Utf8Utf16, LongTextsConvertWhole) {
 
 TEST(Utf8Utf16, RandomWellFormedTextsRoundTrip) {
   const uint32_t seed = vytest::Seed();
-  SCOPED_TRACE("seed " + std::to_string(seed) +
-               " (rerun with VY_TEST_SEED=" + std::to_string(seed) + ")");
+  SCOPED_TRACE(vytest::SeedNote(seed));
   std::mt19937 rng(seed);
   for (int text = 0; text < 2000 && !HasFailure(); ++text) {
     const int count = std::uniform_int_distribution<int>(1, 80)(rng);
