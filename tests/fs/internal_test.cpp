@@ -13,6 +13,7 @@
 
 #include "VY_Tool.h"
 #include "os/os.h"
+#include "support/fault_heap.h"
 #include "support/os_override.h"
 #include "support/test_support.h"
 
@@ -26,14 +27,12 @@ struct MoveScript {
   bool moved = false;
 };
 MoveScript g_move;
-void *(*g_real_malloc)(size_t) = malloc;
 
 // The walk's stack grows to 128 levels (8 KiB) when it is 64 levels down: far enough for the
 // levels near the top to be closed. Then the folder is moved.
-void *MovingMalloc(size_t size) {
+void MoveOnGrowth(size_t size) {
   if (!g_move.moved && size >= 8192)
     g_move.moved = rename(g_move.from.c_str(), g_move.to.c_str()) == 0;
-  return g_real_malloc(size);
 }
 
 // The walk comes back to the moved folder, finds that its ".." is not the level it left there,
@@ -56,9 +55,8 @@ TEST(DeleteWalk, StopsWhenALevelIsMovedOutOfTheTree) {
   ASSERT_TRUE(vytest::WriteFile(above + "/canary", "above"));
   g_move = MoveScript{top + "/d", outside + "/moved"};
   {
-    vytest::OsOverride os;
-    g_real_malloc = os.saved().malloc;
-    os->malloc = MovingMalloc;
+    vytest::FaultHeap heap;
+    heap.OnRequest(MoveOnGrowth);
     VYDeleteDir(tree.c_str());
   }
   ASSERT_TRUE(g_move.moved);
@@ -132,7 +130,6 @@ TEST(NoWaitOpen, ModesActAsTheRuntimesFopen) {
 
 struct Script {
   size_t fail_at = SIZE_MAX;  // the write (from 0) that fails, writing nothing
-  bool no_memory = false;
   size_t writes = 0;
   size_t closes = 0;
   uint64_t bytes = 0;
@@ -168,17 +165,11 @@ class FixSizeWriter : public ::testing::Test {
     os_->fopen_shared_write = ScriptedOpen;
     os_->fwrite = ScriptedWrite;
     os_->fclose = ScriptedClose;
-    os_->malloc = ScriptedMalloc;
   }
 
-  static void *ScriptedMalloc(size_t size) {
-    return g_script.no_memory ? nullptr : g_saved_malloc(size);
-  }
-
-  vytest::OsOverride os_;
-  static void *(*g_saved_malloc)(size_t);
+  vytest::FaultHeap heap_;
+  vytest::OsOverride os_;  // over the heap: the scripted stream
 };
-void *(*FixSizeWriter::g_saved_malloc)(size_t) = malloc;
 
 TEST_F(FixSizeWriter, CountAbove32BitsIsHonouredInFull) {
   const uint64_t count = (uint64_t{1} << 32) + 5;
@@ -196,7 +187,7 @@ TEST_F(FixSizeWriter, StopsAtTheFirstFailedWriteAndStillCloses) {
 }
 
 TEST_F(FixSizeWriter, WithoutMemoryWritesSmallerBlocks) {
-  g_script.no_memory = true;
+  heap_.FailEvery();
   EXPECT_EQ(0, VYCreateFixSizeFile("any", 100000));
   EXPECT_EQ(100000u, g_script.bytes);
   EXPECT_TRUE(g_script.only_ones);

@@ -10,7 +10,7 @@
 
 #include "VY_Tool.h"
 #include "num/unique.h"
-#include "support/os_override.h"
+#include "support/fault_heap.h"
 
 namespace {
 
@@ -85,18 +85,14 @@ TEST(UniquePaths, CollidingValuesHandOverToTheSort) {
   EXPECT_EQ(expected, array);
 }
 
-void *NoCalloc(size_t, size_t) { return nullptr; }
-void *NoMalloc(size_t) { return nullptr; }
-
 TEST(UniquePaths, WithoutTemporaryMemoryTheScanDoesIt) {
   std::mt19937 random(63);
   const std::vector<void *> input = RandomArray(random, 2000, 300);
   const std::vector<void *> expected = Scanned(input);
   std::vector<void *> array = input;
   {
-    vytest::OsOverride os;
-    os->calloc = NoCalloc;
-    os->malloc = NoMalloc;
+    vytest::FaultHeap heap;
+    heap.FailEvery();
     VYUniquePArray(array.data(), static_cast<int32_t>(array.size()));
   }
   EXPECT_EQ(expected, array);
