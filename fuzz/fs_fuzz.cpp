@@ -1,7 +1,8 @@
 // The file-system helpers on arbitrary names and open modes, inside a sandbox folder of their
 // own. The input is a byte count, a byte of operations, then "name\0mode". The name is a
-// relative path below the sandbox: every ".." component becomes "x" (on Windows also every
-// component of dots and spaces, and device names; characters that Windows refuses become '_'),
+// relative path below the sandbox: every ".." component becomes "x" (on Windows trailing dots
+// and spaces go, a component left empty and a device name become "x", and characters that
+// Windows refuses become '_'),
 // and a name that would be the sandbox itself (only "." components and slashes) becomes "x",
 // so nothing outside the sandbox is ever named ("." components and repeated or trailing
 // slashes stay).
@@ -89,7 +90,10 @@ std::string SandboxPart(std::string part) {
     const unsigned char u = static_cast<unsigned char>(c);
     if (u < 0x20 || strchr("<>:\"|?*\\", c) != nullptr) c = '_';
   }
-  if (part.find_first_not_of(". ") == std::string::npos || IsDeviceName(part)) return "x";
+  // Windows drops the trailing dots and spaces of a component ("a.." names "a"), so such a
+  // name would stand for another one.
+  while (!part.empty() && (part.back() == '.' || part.back() == ' ')) part.pop_back();
+  if (part.empty() || IsDeviceName(part)) return "x";
   // Wine's shell cannot delete a folder with content whose name begins with "..": it fails with
   // ERROR_DIR_NOT_EMPTY. Such names are left out there.
   if (part.compare(0, 2, "..") == 0) return "x" + part.substr(2);

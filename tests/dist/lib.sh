@@ -56,3 +56,26 @@ same_listing() {
     fail "$what"
   fi
 }
+
+# A clean clone of the source tree in $work/clone, with no build output and no file that git
+# does not know: what is committed, plus the checkout's edits of files that git tracks (so that
+# a test of a checkout with edits tests them; a new file counts once it is added). Its commit is
+# $clone_rev.
+clean_clone() {
+  local source=$1 rev changes
+  git -C "$source" rev-parse --git-dir >/dev/null 2>&1 || skip "$source is no git checkout"
+  rev=$(git -C "$source" rev-parse HEAD)
+  clone=$work/clone
+  step git clone -q --no-checkout "$source" "$clone"
+  step git -C "$clone" checkout -q -B vy-test "$rev"
+  git -C "$source" diff --binary HEAD >"$work/changes.diff"
+  changes=$(git -C "$source" diff --name-only HEAD | wc -l)
+  if [ "$changes" -gt 0 ]; then
+    step git -C "$clone" apply --index "$work/changes.diff"
+    step git -C "$clone" -c user.name=vy-test -c user.email=vy-test@localhost commit -q \
+      -m "The checkout's edits"
+  fi
+  # shellcheck disable=SC2034 # for the caller
+  clone_rev=$(git -C "$clone" rev-parse HEAD)
+  echo "== a clean clone of $source at ${rev:0:12}, with the checkout's edits of $changes files"
+}

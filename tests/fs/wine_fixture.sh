@@ -13,7 +13,15 @@ prefix=${WINEPREFIX:-$HOME/.wine}
 work=$(mktemp -d "${TMPDIR:-/tmp}/vy-wine.XXXXXX")
 drive=
 cleanup() {
-  if [ -n "$drive" ]; then rm -f "$prefix/dosdevices/$drive"; fi
+  if [ -n "$drive" ]; then
+    rm -f "$prefix/dosdevices/$drive"
+    # Wine names a file by the drive whose root has the file's device and inode, from a list of
+    # the roots that each process reads again only once the second has changed. Deleted at once,
+    # the drive's folder would hand its inode to the next new folder, which the other programs
+    # in this prefix would then name as this drive's root until they read the list again (and
+    # their deletes would take it for a link). Two seconds on, no list holds the drive.
+    sleep 2
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
