@@ -1,8 +1,9 @@
-# cpack: on Windows a ZIP of the installed tree (the DLL stripped); on Linux a .tar.gz of it and
-# Debian packages split the Debian way: libvy-tool<major> holds the library under its soname,
-# libvy-tool-dev the header, the .so link, the CMake package and the pkg-config file. For the
-# Debian packages configure with -DCMAKE_INSTALL_PREFIX=/usr, so that the library goes to the
-# multiarch folder (/usr/lib/<triplet>). The example host is in no package.
+# cpack: on Windows a ZIP of the installed tree (the DLL stripped), one for each architecture;
+# on Linux a .tar.gz of it and Debian packages split the Debian way: libvy-tool<major> holds the
+# library under its soname, libvy-tool-dev the header, the .so link, the CMake package and the
+# pkg-config file. For the Debian packages configure with -DCMAKE_INSTALL_PREFIX=/usr, so that
+# the library goes to the multiarch folder (/usr/lib/<triplet>). The example host is in no
+# package.
 set(CPACK_PACKAGE_NAME VY_Tool)
 set(CPACK_PACKAGE_VENDOR "The VY_Tool Project Authors")
 set(CPACK_PACKAGE_CONTACT "The VY_Tool Project Authors")
@@ -14,8 +15,13 @@ set(CPACK_COMPONENTS_ALL runtime development)
 set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack_options.cmake)
 if(WIN32)
+  # Named after the architecture, as Windows packages are: win32 or win64.
   set(CPACK_GENERATOR ZIP)
-  set(CPACK_SYSTEM_NAME win32)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(CPACK_SYSTEM_NAME win64)
+  else()
+    set(CPACK_SYSTEM_NAME win32)
+  endif()
 else()
   set(CPACK_GENERATOR TGZ DEB)
   set(CPACK_SYSTEM_NAME ${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})

@@ -76,7 +76,8 @@
 
 /// \def VY_CALL
 /// The calling convention of every export: `__cdecl` on Windows, the platform's default
-/// elsewhere. Function pointer types for run-time loading need it too:
+/// elsewhere; on 64-bit Windows, which has one calling convention, it changes nothing.
+/// Function pointer types for run-time loading need it too:
 ///
 ///     typedef int32_t(VY_CALL *IsLittleEndianFn)(void);
 
@@ -138,18 +139,22 @@ typedef uint16_t VYWChar;
 ///     0 <= segmentOffset <= segmentSizes[segmentIndex]
 ///
 /// Threads: one thread at a time per record; separate records are independent.
+///
+/// Layout: the same under MSVC and mingw-w64 (64-bit fields on 8-byte boundaries), 80 bytes on
+/// 32-bit Windows (x86) and 88 on 64-bit Windows (x64), as on 64-bit Linux. Each field's offset
+/// is given as x86 | x64.
 typedef struct VYFileStream {
-  FILE **segmentFiles;          ///< the open file of each segment, in list order
-  int64_t *segmentSizes;        ///< each segment's size (see above)
-  int32_t segmentCount;         ///< number of segments
-  int64_t totalSize;            ///< sum of all segment sizes
-  int64_t position;             ///< absolute position from the start of the first segment
-  int32_t segmentIndex;         ///< current segment, from 0
-  int64_t segmentOffset;        ///< offset inside the current segment
-  int64_t lockedPosition;       ///< locked start offset; 0 means none
-  int32_t lockedSegmentIndex;   ///< segmentIndex when the offset was locked
-  int64_t lockedSegmentOffset;  ///< segmentOffset when the offset was locked
-  uint32_t readSlack;           ///< reserved; always 0
+  FILE **segmentFiles;          ///< 0 | 0: the open file of each segment, in list order
+  int64_t *segmentSizes;        ///< 4 | 8: each segment's size (see above)
+  int32_t segmentCount;         ///< 8 | 16: number of segments
+  int64_t totalSize;            ///< 16 | 24: sum of all segment sizes
+  int64_t position;             ///< 24 | 32: absolute position from the start of the first segment
+  int32_t segmentIndex;         ///< 32 | 40: current segment, from 0
+  int64_t segmentOffset;        ///< 40 | 48: offset inside the current segment
+  int64_t lockedPosition;       ///< 48 | 56: locked start offset; 0 means none
+  int32_t lockedSegmentIndex;   ///< 56 | 64: segmentIndex when the offset was locked
+  int64_t lockedSegmentOffset;  ///< 64 | 72: segmentOffset when the offset was locked
+  uint32_t readSlack;           ///< 72 | 80: reserved; always 0
 } VYFileStream;
 
 #if !defined(VY_TOOL_NO_PROTOTYPES)
@@ -178,16 +183,17 @@ VY_API char *VY_CALL VYGetToolCopyright(void);
 
 /// Converts UTF-8 to a new UTF-16 block of exactly length + 1 units (the last is 0) and writes
 /// the number of units before the terminator to `*length` (always written). Null, and 0 in
-/// `*length`, for a null or empty text. Malformed input never fails: each ill-formed sequence
-/// becomes U+FFFD.
+/// `*length`, for a null or empty text and for one that the 32-bit counts cannot hold: more
+/// than 2^31 - 2 units (on Windows, 2^31 - 1 bytes or more). Malformed input never fails: each
+/// ill-formed sequence becomes U+FFFD.
 ///
 ///     int32_t n;
 ///     VYWChar *w = VYUtf82Unicode("\xE2\x82\xAC", &n);  // w = {0x20AC, 0}, n = 1
 VY_API VYWChar *VY_CALL VYUtf82Unicode(const char *text, int32_t *length);
 
 /// Converts UTF-16 to a new UTF-8 block, which ends with one spare 0 byte behind the
-/// terminator. A null text gives a one-byte block holding the empty text. An unpaired
-/// surrogate becomes U+FFFD.
+/// terminator. A null text gives a one-byte block holding the empty text, and so does one
+/// whose UTF-8 form would be longer than 2^31 - 2 bytes. An unpaired surrogate becomes U+FFFD.
 ///
 ///     const VYWChar e[] = {0xE9, 0};
 ///     char *s = VYUnicode2Utf8(e);  // "\xC3\xA9"

@@ -1,26 +1,4 @@
-# Cross-compiles the Windows build (32-bit, mingw-w64 with POSIX threads) on Linux.
-# Tests run under Wine through the cross-compiling emulator.
-set(CMAKE_SYSTEM_NAME Windows)
+# Cross-compiles the 32-bit Windows build (mingw-w64 i686 with POSIX threads) on Linux.
 set(CMAKE_SYSTEM_PROCESSOR i686)
-
 set(VY_MINGW_PREFIX i686-w64-mingw32)
-set(CMAKE_C_COMPILER ${VY_MINGW_PREFIX}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${VY_MINGW_PREFIX}-g++-posix)
-set(CMAKE_RC_COMPILER ${VY_MINGW_PREFIX}-windres)
-set(CMAKE_DLLTOOL ${VY_MINGW_PREFIX}-dlltool)
-
-# Libraries, headers and packages come only from Windows trees: the mingw-w64 one, whatever
-# the caller puts into CMAKE_FIND_ROOT_PATH, and the caller's CMAKE_PREFIX_PATH (a prefix
-# inside a root is searched as it is). Programs come from the build machine.
-string(REPLACE ":" ";" vy_env_prefixes "$ENV{CMAKE_PREFIX_PATH}")
-list(APPEND CMAKE_FIND_ROOT_PATH /usr/${VY_MINGW_PREFIX} ${CMAKE_PREFIX_PATH} ${vy_env_prefixes})
-list(REMOVE_DUPLICATES CMAKE_FIND_ROOT_PATH)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-find_program(VY_WINE wine)
-if(VY_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${VY_WINE})
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/mingw.cmake)

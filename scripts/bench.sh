@@ -1,17 +1,28 @@
 #!/usr/bin/env bash
-# Builds the benchmarks (native, release) and runs them; each prints its figures beside a
-# baseline measured in the same run.
+# Builds the benchmarks (native, release) and runs them, each pinned to one processor
+# (VY_BENCH_CPU, default the last one); each prints its figures beside its baselines and the
+# machine's limit, measured in the same run. Arguments after the programs go to each of them.
 #
-#   scripts/bench.sh [benchmark-program ...]   (default: all of them)
+#   scripts/bench.sh [benchmark-program ...] [-- --filter=TEXT --rounds=N --scale=F]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/common.sh
 vy_setup_packages bench
 cmake --preset bench
 cmake --build --preset bench
-programs=("$@")
+programs=() options=()
+while [ $# -gt 0 ]; do
+  if [ "$1" = -- ]; then
+    shift
+    options=("$@")
+    break
+  fi
+  programs+=("$1")
+  shift
+done
 [ ${#programs[@]} -gt 0 ] || mapfile -t programs < <(find build/bench/bin -maxdepth 1 -name 'bench_*' -type f -perm -u+x | sort)
+cpu=${VY_BENCH_CPU:-$(($(nproc) - 1))}
 for program in "${programs[@]}"; do
-  vy_banner "$(basename "$program")"
-  "$program" --benchmark_counters_tabular=true
+  vy_banner "$(basename "$program") (processor $cpu)"
+  taskset -c "$cpu" "$program" "${options[@]}"
 done

@@ -12,8 +12,9 @@ set -uo pipefail
 cd "$(dirname "$0")/.." || exit
 source scripts/lib/common.sh
 
-# The fuzz suite comes before those that replay the corpora it grows (windows, valgrind).
-ALL_SUITES=(native asan fuzz windows tsan valgrind)
+# The fuzz suite comes before those that replay the corpora it grows (windows, windows64,
+# valgrind).
+ALL_SUITES=(native asan fuzz windows windows64 tsan valgrind)
 SUITES=("$@")
 [ ${#SUITES[@]} -gt 0 ] || SUITES=("${ALL_SUITES[@]}")
 

@@ -1,21 +1,25 @@
 // VYUtf82Unicode and VYUnicode2Utf8 beside ICU's u_strFromUTF8WithSub / u_strToUTF8WithSub on
 // three texts of 4 MiB: pure ASCII, mixed Latin/Cyrillic/CJK, and emoji-heavy. Both sides do
 // both passes (size query, then conversion into a new block of that size) and release the
-// block. At the end the program prints ICU time / library time per text and direction.
+// block; the limit is a memcpy of the output into a warm buffer. The input is 4 KiB aligned,
+// and 16 mod 32 in the second variant.
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
-#include <map>
+#include <algorithm>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
-#include <benchmark/benchmark.h>
 #include <unicode/ustring.h>
 
 #include "VY_Tool.h"
+#include "support/harness.h"
 
+namespace vybench {
 namespace {
 
 constexpr size_t kTextBytes = 4u << 20;
@@ -91,126 +95,102 @@ std::string EmojiText() {
 }
 
 struct Text {
-  const char *name;
   std::string utf8;
   std::vector<VYWChar> utf16;  // terminator included
+  Buffer utf8_in, utf16_in;    // the same texts at the placement under test
+  Buffer out;                  // for the limit: room for either output
 };
 
-std::vector<Text> &Texts() {
-  static std::vector<Text> texts = [] {
-    std::vector<Text> t;
-    t.push_back({"ascii", AsciiText(), {}});
-    t.push_back({"mixed", MixedText(), {}});
-    t.push_back({"emoji", EmojiText(), {}});
-    for (Text &text : t) {
-      int32_t length = 0;
-      VYWChar *units = VYUtf82Unicode(text.utf8.c_str(), &length);
-      text.utf16.assign(units, units + length + 1);
-      VYCallStdFree(units);
-    }
-    return t;
-  }();
-  return texts;
+void Build(Text &text, std::string utf8, size_t offset) {
+  text.utf8 = std::move(utf8);
+  int32_t length = 0;
+  VYWChar *units = VYUtf82Unicode(text.utf8.c_str(), &length);
+  text.utf16.assign(units, units + length + 1);
+  VYCallStdFree(units);
+  text.utf8_in = Buffer(text.utf8.size() + 1, offset);
+  memcpy(text.utf8_in.data(), text.utf8.c_str(), text.utf8.size() + 1);
+  const size_t unit_bytes = text.utf16.size() * sizeof(VYWChar);
+  text.utf16_in = Buffer(unit_bytes, offset);
+  memcpy(text.utf16_in.data(), text.utf16.data(), unit_bytes);
+  text.out = Buffer(std::max(unit_bytes, text.utf8.size() + 1), 0);
 }
 
-void LibToUtf16(benchmark::State &state, size_t which) {
-  const Text &text = Texts()[which];
-  for (auto _ : state) {
-    int32_t length = 0;
-    VYWChar *units = VYUtf82Unicode(text.utf8.c_str(), &length);
-    benchmark::DoNotOptimize(units);
-    VYCallStdFree(units);
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.utf8.size()));
+void RegisterText(const char *name, std::string (*make)(), const Placement &place) {
+  auto text = std::make_shared<Text>();
+  const auto start = [text, make, place] { Build(*text, make(), place.offset); };
+  const auto finish = [text] { *text = Text(); };
+  Compare(Format("UTF-8 to UTF-16, 4 MiB, %s, input %s", name, place.name))
+      .Bytes(kTextBytes)
+      .Start(start)
+      .Finish(finish)
+      .Library("VYUtf82Unicode",
+               [text] {
+                 int32_t length = 0;
+                 VYWChar *units = VYUtf82Unicode(text->utf8_in.data(), &length);
+                 Keep(units);
+                 VYCallStdFree(units);
+               })
+      .Baseline("ICU u_strFromUTF8WithSub, both passes",
+                [text] {
+                  const char *in = text->utf8_in.data();
+                  UErrorCode error = U_ZERO_ERROR;
+                  int32_t length = 0;
+                  u_strFromUTF8WithSub(nullptr, 0, &length, in, -1, 0xFFFD, nullptr, &error);
+                  auto *units = static_cast<UChar *>(
+                      malloc((static_cast<size_t>(length) + 1) * sizeof(UChar)));
+                  error = U_ZERO_ERROR;
+                  u_strFromUTF8WithSub(units, length + 1, &length, in, -1, 0xFFFD, nullptr, &error);
+                  if (U_FAILURE(error)) exit(1);
+                  Keep(units);
+                  free(units);
+                })
+      .Limit("memcpy of the output", [text] {
+        memcpy(text->out.data(), text->utf16.data(), text->utf16.size() * sizeof(VYWChar));
+        Clobber();
+      });
+  Compare(Format("UTF-16 to UTF-8, 4 MiB, %s, input %s", name, place.name))
+      .Bytes(kTextBytes)
+      .Start(start)
+      .Finish(finish)
+      .Library("VYUnicode2Utf8",
+               [text] {
+                 char *bytes =
+                     VYUnicode2Utf8(reinterpret_cast<const VYWChar *>(text->utf16_in.data()));
+                 Keep(bytes);
+                 VYCallStdFree(bytes);
+               })
+      .Baseline("ICU u_strToUTF8WithSub, both passes",
+                [text] {
+                  const auto *units = reinterpret_cast<const UChar *>(text->utf16_in.data());
+                  UErrorCode error = U_ZERO_ERROR;
+                  int32_t length = 0;
+                  u_strToUTF8WithSub(nullptr, 0, &length, units, -1, 0xFFFD, nullptr, &error);
+                  auto *bytes = static_cast<char *>(malloc(static_cast<size_t>(length) + 1));
+                  error = U_ZERO_ERROR;
+                  u_strToUTF8WithSub(bytes, length + 1, &length, units, -1, 0xFFFD, nullptr,
+                                     &error);
+                  if (U_FAILURE(error)) exit(1);
+                  Keep(bytes);
+                  free(bytes);
+                })
+      .Limit("memcpy of the output", [text] {
+        memcpy(text->out.data(), text->utf8.c_str(), text->utf8.size() + 1);
+        Clobber();
+      });
 }
-
-void IcuToUtf16(benchmark::State &state, size_t which) {
-  const Text &text = Texts()[which];
-  for (auto _ : state) {
-    UErrorCode error = U_ZERO_ERROR;
-    int32_t length = 0;
-    u_strFromUTF8WithSub(nullptr, 0, &length, text.utf8.c_str(), -1, 0xFFFD, nullptr, &error);
-    auto *units = static_cast<UChar *>(malloc((static_cast<size_t>(length) + 1) * sizeof(UChar)));
-    error = U_ZERO_ERROR;
-    u_strFromUTF8WithSub(units, length + 1, &length, text.utf8.c_str(), -1, 0xFFFD, nullptr,
-                         &error);
-    if (U_FAILURE(error)) state.SkipWithError("ICU conversion failed");
-    benchmark::DoNotOptimize(units);
-    free(units);
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.utf8.size()));
-}
-
-void LibToUtf8(benchmark::State &state, size_t which) {
-  const Text &text = Texts()[which];
-  for (auto _ : state) {
-    char *bytes = VYUnicode2Utf8(text.utf16.data());
-    benchmark::DoNotOptimize(bytes);
-    VYCallStdFree(bytes);
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.utf8.size()));
-}
-
-void IcuToUtf8(benchmark::State &state, size_t which) {
-  const Text &text = Texts()[which];
-  const auto *units = reinterpret_cast<const UChar *>(text.utf16.data());
-  for (auto _ : state) {
-    UErrorCode error = U_ZERO_ERROR;
-    int32_t length = 0;
-    u_strToUTF8WithSub(nullptr, 0, &length, units, -1, 0xFFFD, nullptr, &error);
-    auto *bytes = static_cast<char *>(malloc(static_cast<size_t>(length) + 1));
-    error = U_ZERO_ERROR;
-    u_strToUTF8WithSub(bytes, length + 1, &length, units, -1, 0xFFFD, nullptr, &error);
-    if (U_FAILURE(error)) state.SkipWithError("ICU conversion failed");
-    benchmark::DoNotOptimize(bytes);
-    free(bytes);
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.utf8.size()));
-}
-
-// The console report, then ICU time / library time for each pair.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    printf("\nICU time / library time (above 1: the library is faster)\n");
-    for (const char *direction : {"ToUtf16", "ToUtf8"}) {
-      for (const Text &text : Texts()) {
-        const std::string suffix = std::string(direction) + "/" + text.name;
-        const auto lib = times_.find("Lib" + suffix);
-        const auto icu = times_.find("Icu" + suffix);
-        if (lib == times_.end() || icu == times_.end() || lib->second <= 0) continue;
-        printf("  %-8s %-6s %.2f\n", direction, text.name, icu->second / lib->second);
-      }
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
 
 }  // namespace
+}  // namespace vybench
 
 int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
-  const char *names[] = {"ascii", "mixed", "emoji"};
-  for (size_t i = 0; i < 3; ++i) {
-    const std::string name = names[i];
-    benchmark::RegisterBenchmark(("LibToUtf16/" + name).c_str(), LibToUtf16, i);
-    benchmark::RegisterBenchmark(("IcuToUtf16/" + name).c_str(), IcuToUtf16, i);
-    benchmark::RegisterBenchmark(("LibToUtf8/" + name).c_str(), LibToUtf8, i);
-    benchmark::RegisterBenchmark(("IcuToUtf8/" + name).c_str(), IcuToUtf8, i);
+  const struct {
+    const char *name;
+    std::string (*make)();
+  } texts[] = {{"ascii", vybench::AsciiText},
+               {"mixed Latin/Cyrillic/CJK", vybench::MixedText},
+               {"emoji-heavy", vybench::EmojiText}};
+  for (const vybench::Placement &place : vybench::kPlacements) {
+    for (const auto &text : texts) vybench::RegisterText(text.name, text.make, place);
   }
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return vybench::Main(argc, argv);
 }

@@ -1,43 +1,36 @@
-// VYDeleteDir beside `rm -rf` on identical trees of 20,000 files in 200 folders, and
-// VYCreateFixSizeFile of 256 MiB beside fwrite of 1 MiB blocks of 0x01, in the same run.
+// VYDeleteDir beside `rm -rf` and std::filesystem::remove_all on identical trees of 20,000
+// files in 200 folders (made untimed before every pass), and VYCreateFixSizeFile of 256 MiB
+// beside write(2) of 1 MiB blocks after reserving the space without changing the size,
+// write(2) alone and fwrite alone; the limit is write(2) over a file of that size already in
+// the page cache. Everything lives in one scratch folder, removed before the program ends.
+#define _GNU_SOURCE 1
+#include <fcntl.h>
 #include <spawn.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
-#include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "VY_Tool.h"
+#include "support/harness.h"
 
 extern char **environ;
 
+namespace vybench {
 namespace {
 
 namespace stdfs = std::filesystem;
 
 constexpr int kFolders = 200;
 constexpr int kFilesPerFolder = 100;
-constexpr uint64_t kFixSize = uint64_t{256} << 20;
+constexpr size_t kFixSize = size_t{256} << 20;
+constexpr size_t kBlock = size_t{1} << 20;
 
-// A scratch folder beside the system's temporary files, removed at exit.
-const stdfs::path &Scratch() {
-  static const stdfs::path scratch = [] {
-    stdfs::path dir = stdfs::temp_directory_path() / ("vybench-fs-" + std::to_string(getpid()));
-    stdfs::create_directories(dir);
-    return dir;
-  }();
-  return scratch;
-}
-
-struct ScratchCleanup {
-  ~ScratchCleanup() {
-    std::error_code error;
-    stdfs::remove_all(Scratch(), error);
-  }
-} g_cleanup;
+stdfs::path g_scratch;
 
 void MakeTree(const stdfs::path &root) {
   for (int folder = 0; folder < kFolders; ++folder) {
@@ -45,10 +38,12 @@ void MakeTree(const stdfs::path &root) {
     stdfs::create_directories(dir);
     for (int file = 0; file < kFilesPerFolder; ++file) {
       FILE *out = fopen((dir / ("file" + std::to_string(file))).c_str(), "wb");
+      if (out == nullptr) exit(1);
       fputs("some content", out);
       fclose(out);
     }
   }
+  sync();
 }
 
 void RmRf(const stdfs::path &root) {
@@ -62,69 +57,139 @@ void RmRf(const stdfs::path &root) {
   }
 }
 
-template <bool kLibrary>
-void BM_DeleteTree(benchmark::State &state) {
-  const stdfs::path root = Scratch() / (kLibrary ? "tree-lib" : "tree-rm");
-  for (auto _ : state) {
-    state.PauseTiming();
-    MakeTree(root);
-    sync();
-    state.ResumeTiming();
-    if (kLibrary) {
-      VYDeleteDir(root.c_str());
-    } else {
-      RmRf(root);
-    }
+void CheckGone(const stdfs::path &root) {
+  if (stdfs::exists(root)) {
+    fprintf(stderr, "%s is still there\n", root.c_str());
+    exit(1);
   }
-  if (stdfs::exists(root)) state.SkipWithError("the tree is still there");
-  state.counters["files"] = kFolders * kFilesPerFolder;
-}
-BENCHMARK_TEMPLATE(BM_DeleteTree, true)
-    ->Name("VYDeleteDir/20000_files")
-    ->Iterations(8)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_TEMPLATE(BM_DeleteTree, false)
-    ->Name("rm_rf/20000_files")
-    ->Iterations(8)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-
-void WriteWithFwrite(const char *path) {
-  static std::vector<unsigned char> block(1 << 20, 0x01);
-  FILE *out = fopen(path, "wb");
-  for (uint64_t left = kFixSize; left != 0; left -= block.size()) {
-    fwrite(block.data(), 1, block.size(), out);
-  }
-  fclose(out);
 }
 
-template <bool kLibrary>
-void BM_FixSize(benchmark::State &state) {
-  const std::string path = (Scratch() / (kLibrary ? "fix-lib" : "fix-fwrite")).string();
-  for (auto _ : state) {
-    if (kLibrary) {
-      VYCreateFixSizeFile(path.c_str(), kFixSize);
-    } else {
-      WriteWithFwrite(path.c_str());
-    }
-    state.PauseTiming();
-    stdfs::remove(path);
-    state.ResumeTiming();
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFixSize));
+void RegisterDelete() {
+  const stdfs::path root = g_scratch / "tree";
+  const auto make = [root] { MakeTree(root); };
+  Compare("VYDeleteDir, 20000 files in 200 folders")
+      .Rounds(7)
+      .RoundSeconds(0)
+      .Library(
+          "VYDeleteDir",
+          [root] {
+            VYDeleteDir(root.c_str());
+            CheckGone(root);
+          },
+          make)
+      .Baseline(
+          "rm -rf",
+          [root] {
+            RmRf(root);
+            CheckGone(root);
+          },
+          make)
+      .Baseline(
+          "std::filesystem::remove_all",
+          [root] {
+            std::error_code error;
+            stdfs::remove_all(root, error);
+            CheckGone(root);
+          },
+          make);
 }
-BENCHMARK_TEMPLATE(BM_FixSize, true)
-    ->Name("VYCreateFixSizeFile/256MiB")
-    ->Iterations(8)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_TEMPLATE(BM_FixSize, false)
-    ->Name("fwrite_1MiB_blocks/256MiB")
-    ->Iterations(8)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+
+// The block of 0x01 that the baselines write, at a placement.
+const Buffer &Ones(size_t offset = 0) {
+  static Buffer blocks[2];
+  Buffer &block = blocks[offset != 0 ? 1 : 0];
+  if (block.data() == nullptr) {
+    block = Buffer(kBlock, offset);
+    memset(block.data(), 0x01, kBlock);
+  }
+  return block;
+}
+
+void WriteBlocks(int fd, size_t offset = 0) {
+  for (size_t left = kFixSize; left != 0; left -= kBlock) {
+    if (write(fd, Ones(offset).data(), kBlock) != static_cast<ssize_t>(kBlock)) exit(1);
+  }
+}
+
+void RegisterFixSize() {
+  const std::string path = (g_scratch / "fixed").string();
+  const auto remove = [path] { unlink(path.c_str()); };
+  Compare("VYCreateFixSizeFile, 256 MiB")
+      .Bytes(kFixSize)
+      .Rounds(11)
+      .RoundSeconds(0.5)
+      .Finish(remove)
+      .Library(
+          "VYCreateFixSizeFile", [path] { VYCreateFixSizeFile(path.c_str(), kFixSize); }, remove)
+      .Baseline(
+          "reserve (fallocate, size kept), write(2) 1 MiB",
+          [path] {
+            const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, kFixSize);
+            WriteBlocks(fd);
+            close(fd);
+          },
+          remove)
+      .Baseline(
+          "the same, the block at 16 mod 32",
+          [path] {
+            const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, kFixSize);
+            WriteBlocks(fd, kPlacements[1].offset);
+            close(fd);
+          },
+          remove)
+      .Baseline(
+          "write(2) 1 MiB",
+          [path] {
+            const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            WriteBlocks(fd);
+            close(fd);
+          },
+          remove)
+      .Baseline(
+          "fopen, fwrite 1 MiB, fclose",
+          [path] {
+            FILE *out = fopen(path.c_str(), "wb");
+            for (size_t left = kFixSize; left != 0; left -= kBlock) {
+              fwrite(Ones().data(), 1, kBlock, out);
+            }
+            fclose(out);
+          },
+          remove)
+      .Limit(
+          "write(2) 1 MiB over the same file in the page cache",
+          [path] {
+            const int fd = open(path.c_str(), O_WRONLY);
+            WriteBlocks(fd);
+            close(fd);
+          },
+          [path] {
+            if (access(path.c_str(), F_OK) != 0) {
+              const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+              WriteBlocks(fd);
+              close(fd);
+            }
+          });
+}
+
+void RemoveScratch() {
+  std::error_code error;
+  if (!g_scratch.empty()) stdfs::remove_all(g_scratch, error);
+}
 
 }  // namespace
+}  // namespace vybench
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+  using vybench::g_scratch;
+  g_scratch = std::filesystem::temp_directory_path() /
+              ("vybench-fs-" + std::to_string(static_cast<long>(getpid())));
+  std::filesystem::create_directories(g_scratch);
+  atexit(vybench::RemoveScratch);  // also after an exit() on the way
+  vybench::RegisterDelete();
+  vybench::RegisterFixSize();
+  const int status = vybench::Main(argc, argv);
+  vybench::RemoveScratch();
+  return status;
+}

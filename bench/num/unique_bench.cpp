@@ -1,25 +1,42 @@
-// VYUniquePArray beside the plain scan (each entry against every entry before it) on arrays of
-// 16, 10^3, 10^5 and 10^6 entries of which half repeat an earlier one. The scan runs only where
-// it finishes in seconds. Small arrays are timed in batches, the copies made outside the timed
-// part. At the end the program prints scan time / library time per size, and how the library's
-// time grows from 10^5 to 10^6 entries.
+// VYUniquePArray on arrays of which half the entries repeat an earlier one, beside an
+// open-addressing hash set (a table of twice as many slots as entries) and the plain scan
+// (each entry against every entry before it, where it ends in seconds); and under memory
+// pressure: 400,000 entries while every allocation above 64 KiB fails, and while every one
+// fails.
 #include <stdint.h>
-#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>
-#include <map>
+#include <memory>
 #include <random>
-#include <string>
 #include <vector>
 
-#include <benchmark/benchmark.h>
-
 #include "VY_Tool.h"
+#include "num/num_bench.h"
+#include "support/harness.h"
+
+// The heap the library's table reaches resolves to these: they refuse requests above a
+// threshold while a case asks them to and hand everything else to the C library's own.
+extern "C" void *__libc_malloc(size_t size);
+extern "C" void *__libc_calloc(size_t count, size_t size);
 
 namespace {
+size_t g_refuse_above = SIZE_MAX;
+}  // namespace
 
-// The baseline: count x (count - 1) / 2 comparisons at most, no memory.
+extern "C" void *malloc(size_t size) {
+  return size > g_refuse_above ? nullptr : __libc_malloc(size);
+}
+
+extern "C" void *calloc(size_t count, size_t size) {
+  if (size != 0 && count > g_refuse_above / size) return nullptr;
+  return __libc_calloc(count, size);
+}
+
+namespace vybench {
+namespace {
+
 void Scan(void **array, int32_t count) {
   for (int32_t i = 1; i < count; ++i) {
     void *const value = array[i];
@@ -33,11 +50,31 @@ void Scan(void **array, int32_t count) {
   }
 }
 
+// Linear probing on a zeroed table of 2^bits >= 2 * count slots, allocated per call.
+void HashSet(void **array, int32_t count) {
+  unsigned bits = 1;
+  while ((size_t{1} << bits) < 2 * static_cast<size_t>(count)) ++bits;
+  const size_t mask = (size_t{1} << bits) - 1;
+  uintptr_t *slots = static_cast<uintptr_t *>(calloc(mask + 1, sizeof(uintptr_t)));
+  for (int32_t i = 0; i < count; ++i) {
+    const uintptr_t value = reinterpret_cast<uintptr_t>(array[i]);
+    if (value == 0) continue;
+    size_t slot = static_cast<size_t>((uint64_t{value} * 0x9E3779B97F4A7C15u) >> (64 - bits));
+    while (slots[slot] != 0 && slots[slot] != value) slot = (slot + 1) & mask;
+    if (slots[slot] == value) {
+      array[i] = nullptr;
+    } else {
+      slots[slot] = value;
+    }
+  }
+  free(slots);
+}
+
 // `count` entries: count / 2 distinct heap-like addresses, the rest copies of them, shuffled.
 std::vector<void *> HalfRepeats(size_t count, uint32_t seed) {
   std::mt19937_64 random(seed);
   std::vector<uintptr_t> distinct;
-  const uintptr_t base = sizeof(void *) == 8 ? uintptr_t{0x5555'0000'0000} : 0x1000'0000u;
+  const uintptr_t base = uintptr_t{0x5555'0000'0000};
   for (size_t i = 0; i < count - count / 2; ++i) distinct.push_back(base + 16 * (i * 7 + 1));
   std::shuffle(distinct.begin(), distinct.end(), random);
   std::vector<void *> array;
@@ -47,91 +84,86 @@ std::vector<void *> HalfRepeats(size_t count, uint32_t seed) {
   return array;
 }
 
-template <void (*Unique)(void **, int32_t)>
-void Run(benchmark::State &state) {
-  const size_t count = static_cast<size_t>(state.range(0));
-  const size_t batch = std::max<size_t>(1, (size_t{1} << 16) / count);
-  std::vector<void *> master;
-  for (size_t b = 0; b < batch; ++b) {
-    const std::vector<void *> one = HalfRepeats(count, static_cast<uint32_t>(b + 1));
-    master.insert(master.end(), one.begin(), one.end());
+// Arrays of `count` entries, as many as make 64 Ki entries (at least one), one after another;
+// every call handles all of them from a fresh copy.
+struct Arrays {
+  size_t count = 0, batch = 0;
+  std::vector<void *> master, work;
+  void Build(size_t n) {
+    count = n;
+    batch = std::max<size_t>(1, (size_t{1} << 16) / n);
+    master.clear();
+    for (size_t b = 0; b < batch; ++b) {
+      const std::vector<void *> one = HalfRepeats(count, static_cast<uint32_t>(b + 1));
+      master.insert(master.end(), one.begin(), one.end());
+    }
+    work = master;
   }
-  std::vector<void *> work(master.size());
-  for (auto _ : state) {
-    state.PauseTiming();
-    memcpy(work.data(), master.data(), master.size() * sizeof(void *));
-    state.ResumeTiming();
-    for (size_t b = 0; b < batch; ++b) Unique(work.data() + b * count, static_cast<int32_t>(count));
-    benchmark::ClobberMemory();
+  void Restore() { memcpy(work.data(), master.data(), master.size() * sizeof(void *)); }
+  template <typename Unique>
+  void Each(Unique unique) {
+    for (size_t b = 0; b < batch; ++b) unique(work.data() + b * count, static_cast<int32_t>(count));
+    Clobber();
   }
-  // Time per array: the batch is counted as that many arrays.
-  state.counters["arrays"] = benchmark::Counter(static_cast<double>(batch));
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * batch * count));
-  size_t left = 0;
-  for (size_t i = 0; i < count; ++i) left += work[i] != nullptr ? 1 : 0;
-  state.counters["kept"] = static_cast<double>(left);
+  std::string Kept() const {
+    size_t kept = 0;
+    for (size_t i = 0; i < count; ++i) kept += work[i] != nullptr ? 1 : 0;
+    return Format("entries kept in the first array: %zu of %zu", kept, count);
+  }
+};
+
+void RegisterSizes() {
+  for (size_t count : {size_t{16}, size_t{1000}, size_t{100000}, size_t{1000000}}) {
+    auto arrays = std::make_shared<Arrays>();
+    const size_t batch = std::max<size_t>(1, (size_t{1} << 16) / count);
+    Comparison &c = Compare(Format("VYUniquePArray, %zu entries, half of them repeats", count))
+                        .PerCall(static_cast<double>(batch))
+                        .Rounds(count >= 100000 ? 7 : 11)
+                        .Start([arrays, count] { arrays->Build(count); })
+                        .Finish([arrays] { *arrays = Arrays(); })
+                        .Note([arrays] { return arrays->Kept(); });
+    const auto restore = [arrays] { arrays->Restore(); };
+    c.Library(
+        "VYUniquePArray", [arrays] { arrays->Each(VYUniquePArray); }, restore);
+    c.Baseline(
+        "open-addressing hash set", [arrays] { arrays->Each(HashSet); }, restore);
+    if (count <= 100000)
+      c.Baseline(
+          "plain scan", [arrays] { arrays->Each(Scan); }, restore);
+  }
 }
 
-// The console report, then the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        const double arrays = run.counters.at("arrays").value;
-        per_array_[run.benchmark_name()] = run.GetAdjustedRealTime() / arrays;  // microseconds
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    printf("\nper array: library time, scan time, scan time / library time\n");
-    for (const char *size : {"16", "1000", "100000", "1000000"}) {
-      const auto lib = Find("Library", size);
-      const auto scan = Find("Scan", size);
-      if (lib < 0) continue;
-      if (scan < 0) {
-        printf("  %8s entries  %12.3f us  %12s\n", size, lib, "(not run)");
-      } else {
-        printf("  %8s entries  %12.3f us  %12.3f us  %10.2f\n", size, lib, scan, scan / lib);
-      }
-    }
-    const double lib5 = Find("Library", "100000"), lib6 = Find("Library", "1000000");
-    if (lib5 > 0 && lib6 > 0) {
-      printf("library time at 10^6 / at 10^5: %.2f\n", lib6 / lib5);
-    }
-  }
-
- private:
-  double Find(const char *side, const char *size) const {
-    for (const auto &entry : per_array_) {
-      if (entry.first.rfind(std::string(side) + "/" + size, 0) == 0) return entry.second;
-    }
-    return -1;
-  }
-  std::map<std::string, double> per_array_;
-};
+void RegisterPressure() {
+  constexpr size_t kCount = 400000;
+  auto arrays = std::make_shared<Arrays>();
+  const auto restore = [arrays] { arrays->Restore(); };
+  const auto refusing = [arrays](size_t above) {
+    return [arrays, above] {
+      g_refuse_above = above;
+      arrays->Each(VYUniquePArray);
+      g_refuse_above = SIZE_MAX;
+    };
+  };
+  Compare("VYUniquePArray, 400000 entries, half of them repeats, under memory pressure")
+      .Rounds(3)
+      .Start([arrays] { arrays->Build(kCount); })
+      .Finish([arrays] { *arrays = Arrays(); })
+      .Note([arrays] { return arrays->Kept(); })
+      .Library("VYUniquePArray, allocations above 64 KiB fail", refusing(64u << 10), restore)
+      .Library("VYUniquePArray, every allocation fails", refusing(0), restore)
+      .Baseline(
+          "VYUniquePArray with memory", [arrays] { arrays->Each(VYUniquePArray); }, restore)
+      .Baseline(
+          "open-addressing hash set", [arrays] { arrays->Each(HashSet); }, restore)
+      .Baseline(
+          "plain scan", [arrays] { arrays->Each(Scan); }, restore);
+}
 
 }  // namespace
 
-int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
-  for (int64_t count : {16, 1000, 100000, 1000000}) {
-    benchmark::RegisterBenchmark("Library", Run<VYUniquePArray>)
-        ->Arg(count)
-        ->Unit(benchmark::kMicrosecond)
-        ->UseRealTime();
-    if (count <= 100000) {
-      auto *scan = benchmark::RegisterBenchmark("Scan", Run<Scan>)
-                       ->Arg(count)
-                       ->Unit(benchmark::kMicrosecond)
-                       ->UseRealTime();
-      if (count >= 100000) scan->Iterations(2);
-    }
-  }
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+void RegisterUnique() {
+  RegisterSizes();
+  RegisterPressure();
 }
+
+}  // namespace vybench

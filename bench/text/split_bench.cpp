@@ -1,123 +1,100 @@
-// VYSplit of a 64 MiB text of comma-separated fields (about 8 bytes each, the comma
-// included) beside a baseline that does the least the interface allows: one memchr loop that
-// copies each piece into its own zero-filled block and fills a zero-filled pointer array.
-// Both sides release everything after each iteration. The ratio of their throughputs is
-// printed at the end.
+// VYSplit of 64 MiB of comma-separated fields of 4 to 10 bytes beside a memchr walk that costs
+// each piece one malloc and one copy, the least the interface allows; the limit is a memcpy of
+// the text. Every pass releases all it made.
+#include <malloc.h>
 #include <stdlib.h>
 #include <string.h>
 
-#include <map>
+#include <memory>
 #include <random>
-#include <string>
-
-#include <benchmark/benchmark.h>
 
 #include "VY_Tool.h"
+#include "support/harness.h"
+#include "text/text_bench.h"
 
+namespace vybench {
 namespace {
 
 constexpr size_t kTextSize = 64u << 20;
 
-const std::string &Text() {
-  static const std::string text = [] {
-    std::mt19937 random(20261222);
-    std::string built;
-    built.reserve(kTextSize + 16);
-    while (built.size() < kTextSize) {
-      const size_t length = 4 + random() % 7;  // 4 .. 10 bytes, 7 on average, then the comma
-      for (size_t i = 0; i < length; ++i) built += static_cast<char>('a' + random() % 26);
-      built += ',';
-    }
-    built.resize(kTextSize);
-    return built;
-  }();
-  return text;
-}
-
-void BM_VYSplit(benchmark::State &state) {
-  const std::string &text = Text();
-  int64_t pieces = 0;
-  for (auto _ : state) {
-    int32_t count = 0;
-    char **array = VYSplit(text.c_str(), ",", &count);
-    benchmark::DoNotOptimize(array);
-    if (array == nullptr) {
-      state.SkipWithError("VYSplit returned null");
-      return;
-    }
-    for (int32_t i = 0; i < count; ++i) VYCallStdFree(array[i]);
-    VYCallStdFree(array);
-    pieces = count;
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                          static_cast<int64_t>(text.size()));
-  state.counters["pieces"] = static_cast<double>(pieces);
-}
-
-void BM_Baseline(benchmark::State &state) {
-  const std::string &text = Text();
-  int64_t pieces = 0;
-  for (auto _ : state) {
-    const char *const begin = text.c_str();
-    const char *const end = begin + text.size();
-    // At most one piece for every two bytes, plus one.
-    char **array = static_cast<char **>(calloc(text.size() / 2 + 1, sizeof(char *)));
-    size_t count = 0;
-    for (const char *start = begin; start < end;) {
-      const char *comma = static_cast<const char *>(memchr(start, ',', end - start));
-      const char *stop = comma != nullptr ? comma : end;
-      if (stop > start) {
-        const size_t length = static_cast<size_t>(stop - start);
-        char *piece = static_cast<char *>(calloc(1, length + 1));
-        memcpy(piece, start, length);
-        array[count++] = piece;
-      }
-      start = stop + 1;
-    }
-    benchmark::DoNotOptimize(array);
-    for (size_t i = 0; i < count; ++i) free(array[i]);
-    free(array);
-    pieces = static_cast<int64_t>(count);
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                          static_cast<int64_t>(text.size()));
-  state.counters["pieces"] = static_cast<double>(pieces);
-}
-
-BENCHMARK(BM_Baseline)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_VYSplit)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-
-// Prints as usual and remembers each benchmark's bytes per second for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run &run : runs) {
-      const auto found = run.counters.find("bytes_per_second");
-      if (found != run.counters.end()) rates_[run.run_name.function_name] = found->second.value;
-    }
-  }
-  double Rate(const std::string &name) const {
-    const auto found = rates_.find(name);
-    return found != rates_.end() ? found->second : 0.0;
-  }
-
- private:
-  std::map<std::string, double> rates_;
+struct SplitData {
+  Buffer text;
+  Buffer copy;
+  size_t pieces = 0;
 };
+
+void Fill(char *text, size_t size) {
+  std::mt19937 random(20261222);
+  size_t at = 0;
+  while (at < size) {
+    const size_t length = 4 + random() % 7;
+    for (size_t i = 0; i < length && at < size; ++i)
+      text[at++] = static_cast<char>('a' + random() % 26);
+    if (at < size) text[at++] = ',';
+  }
+  text[size] = '\0';
+}
+
+void Baseline(const SplitData &data) {
+  const char *const begin = data.text.data();
+  const char *const end = begin + kTextSize;
+  // At most one piece for every two bytes, plus one.
+  char **array = static_cast<char **>(malloc((kTextSize / 2 + 1) * sizeof(char *)));
+  size_t count = 0;
+  for (const char *start = begin; start < end;) {
+    const char *comma = static_cast<const char *>(memchr(start, ',', end - start));
+    const char *stop = comma != nullptr ? comma : end;
+    if (stop > start) {
+      const size_t length = static_cast<size_t>(stop - start);
+      char *piece = static_cast<char *>(malloc(length + 1));
+      memcpy(piece, start, length);
+      piece[length] = '\0';
+      array[count++] = piece;
+    }
+    start = stop + 1;
+  }
+  Keep(array);
+  for (size_t i = 0; i < count; ++i) free(array[i]);
+  free(array);
+}
+
+void Library(SplitData &data) {
+  int32_t count = 0;
+  char **array = VYSplit(data.text.data(), ",", &count);
+  Keep(array);
+  if (array == nullptr) abort();
+  for (int32_t i = 0; i < count; ++i) VYCallStdFree(array[i]);
+  VYCallStdFree(array);
+  data.pieces = static_cast<size_t>(count);
+}
+
+// Each side's 8 million blocks leave the heap in a state that the other side's pass inherits;
+// both start from the same one.
+void FreshHeap() { malloc_trim(0); }
 
 }  // namespace
 
-int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  Text();  // built once, outside the timings
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double library = reporter.Rate("BM_VYSplit"), baseline = reporter.Rate("BM_Baseline");
-  if (library > 0 && baseline > 0) {
-    printf("VYSplit / baseline throughput: %.2f\n", library / baseline);
+void RegisterSplit() {
+  for (const Placement &place : kPlacements) {
+    auto data = std::make_shared<SplitData>();
+    Compare(Format("VYSplit, 64 MiB of fields of 4 to 10 bytes at ',', text %s", place.name))
+        .Bytes(kTextSize)
+        .Rounds(11)
+        .Start([data, place] {
+          data->text = Buffer(kTextSize + 1, place.offset);
+          data->copy = Buffer(kTextSize + 1, place.offset);
+          Fill(data->text.data(), kTextSize);
+        })
+        .Finish([data] { *data = SplitData(); })
+        .Note([data] { return Format("pieces: %zu", data->pieces); })
+        .Library("VYSplit, then release", [data] { Library(*data); }, FreshHeap)
+        .Baseline("memchr walk, malloc + memcpy per piece", [data] { Baseline(*data); },
+                  FreshHeap)
+        .Limit("memcpy of the text", [data] {
+          memcpy(data->copy.data(), data->text.data(), kTextSize);
+          Clobber();
+        });
   }
-  benchmark::Shutdown();
-  return 0;
 }
+
+}  // namespace vybench

@@ -11,7 +11,9 @@ vy_packages_for_suite() {
     asan) echo "$VY_PKGS_BASE faketime pkg-config" ;;
     # clang, lld, llvm: VY_Tool.lib (llvm-dlltool) and the MSVC-style host (clang-cl, lld-link).
     windows) echo "$VY_PKGS_BASE g++-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686 wine wine32:i386 clang lld llvm pkg-config" ;;
-    bench) echo "$VY_PKGS_BASE libbenchmark-dev libicu-dev" ;;
+    # wine64: Wine's 64-bit part, beside wine32 (Debian's wine takes either).
+    windows64) echo "$VY_PKGS_BASE g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 wine wine64 clang lld llvm pkg-config" ;;
+    bench) echo "$VY_PKGS_BASE libbenchmark-dev libicu-dev util-linux" ;;
     *) [ -f "scripts/suites/$1.packages" ] && cat "scripts/suites/$1.packages"; echo "$VY_PKGS_BASE" ;;
   esac
 }

@@ -21,6 +21,11 @@ VY_API int32_t VY_CALL VYCreateFixSizeFile(const char *path, uint64_t count) {
   FILE *file = os.fopen_shared_write(path);  // the narrow name, unconverted
   if (file == nullptr) return 0;
 
+  // Room for the whole file before the first write, the length left as it is: the file system
+  // lays the file out at once instead of finding space write by write. Without it the writes
+  // find their space as they go.
+  const bool reserved = count != 0 && os.reserve_space(file, count) == 0;
+
   // A block no longer than the file needs; small files, and an exhausted heap, use the small
   // one on the stack.
   unsigned char fallback[kFallbackSize];
@@ -40,6 +45,8 @@ VY_API int32_t VY_CALL VYCreateFixSizeFile(const char *path, uint64_t count) {
     if (os.fwrite(block, 1, chunk, file) != chunk) break;
     remaining -= chunk;
   }
+  // A fill that stopped short leaves a file of the bytes written and no room held beyond them.
+  if (reserved && remaining != 0) os.reserve_space(file, 0);
   os.fclose(file);
   if (block != fallback) vy::common::Release(block);
   return 0;

@@ -2,6 +2,7 @@
 #include "num/unique.h"
 
 #include <stdint.h>
+#include <string.h>
 
 #include <algorithm>
 
@@ -24,17 +25,25 @@ void UniqueByScan(void **array, int32_t count) {
   }
 }
 
+namespace {
+
+// A value's first slot in a table of 2^bits: multiplying by 2^64 / phi and keeping the top
+// bits spreads aligned addresses evenly over the table.
+inline uint64_t Home(uintptr_t value, unsigned bits) {
+  return (static_cast<uint64_t>(value) * 0x9E3779B97F4A7C15u) >> (64u - bits);
+}
+
+// With the table at most half full a pass of random values takes about 1.5 probes per entry;
+// far more means values that all collide, and the sort takes over.
+inline uint64_t ProbeBudget(uint64_t lookups) { return 8u * lookups + 1024u; }
+
+}  // namespace
+
 bool UniqueByHash(void **array, int32_t count, uintptr_t *slots, unsigned bits) {
-  // Null never goes into the set, so a zero slot is an empty one. Multiplying by 2^64 / phi and
-  // keeping the top bits spreads aligned addresses evenly over the table.
+  // Null never goes into the set, so a zero slot is an empty one.
   const uint64_t mask = (uint64_t{1} << bits) - 1u;
-  const unsigned shift = 64u - bits;
-  // With the table at most half full a pass of random values takes about 1.5 probes per entry;
-  // far more means values that all collide, and the sort takes over.
-  uint64_t budget = 8u * static_cast<uint64_t>(count) + 1024u;
-  const auto home = [shift](uintptr_t value) {
-    return (static_cast<uint64_t>(value) * 0x9E3779B97F4A7C15u) >> shift;
-  };
+  uint64_t budget = ProbeBudget(static_cast<uint64_t>(count));
+  const auto home = [bits](uintptr_t value) { return Home(value, bits); };
   // Large tables live beyond the caches: ask for the slot of an entry a few places ahead, so
   // that its line is on the way while the current entries are handled.
   constexpr int32_t kAhead = 32;
@@ -82,6 +91,96 @@ void UniqueBySort(void **array, int32_t count, uintptr_t *pairs) {
   }
 }
 
+namespace {
+
+// One block of UniqueInBlocks by hashing: `slots` (2^bits zeroed words, 2^bits >= 2 * size)
+// holds 1 + the index of the first occurrence of each value of the block. False when the
+// values collide too much; only true repeats have been cleared then.
+bool BlockByHash(void **array, int32_t start, int32_t size, uintptr_t *slots, unsigned bits) {
+  void **const block = array + start;
+  const uint64_t mask = (uint64_t{1} << bits) - 1u;
+  uint64_t budget = ProbeBudget(static_cast<uint64_t>(start) + static_cast<uint64_t>(size));
+  for (int32_t i = 0; i < size; ++i) {
+    void *const value = block[i];
+    if (value == nullptr) continue;
+    uint64_t slot = Home(reinterpret_cast<uintptr_t>(value), bits);
+    for (;;) {
+      const uintptr_t seen = slots[slot];
+      if (seen == 0) {
+        slots[slot] = static_cast<uintptr_t>(i) + 1u;
+        break;
+      }
+      if (block[seen - 1] == value) {
+        block[i] = nullptr;
+        break;
+      }
+      if (budget-- == 0) return false;
+      slot = (slot + 1u) & mask;
+    }
+  }
+  // A value that occurs before the block clears its first occurrence in the block. That entry
+  // then holds null and matches nothing, but its slot stays taken, so later searches still
+  // pass over it.
+  for (int32_t j = 0; j < start; ++j) {
+    void *const value = array[j];
+    if (value == nullptr) continue;
+    uint64_t slot = Home(reinterpret_cast<uintptr_t>(value), bits);
+    for (;;) {
+      const uintptr_t seen = slots[slot];
+      if (seen == 0) break;
+      if (block[seen - 1] == value) {
+        block[seen - 1] = nullptr;
+        break;
+      }
+      if (budget-- == 0) return false;
+      slot = (slot + 1u) & mask;
+    }
+  }
+  return true;
+}
+
+// The same block by sorting its (value, index) pairs, n log n whatever the values: `pairs`
+// has room for 2 * size words.
+void BlockBySort(void **array, int32_t start, int32_t size, uintptr_t *pairs) {
+  struct Pair {
+    uintptr_t value;
+    uintptr_t index;
+  };
+  void **const block = array + start;
+  Pair *const begin = reinterpret_cast<Pair *>(pairs);
+  Pair *end = begin;
+  for (int32_t i = 0; i < size; ++i) {
+    const uintptr_t value = reinterpret_cast<uintptr_t>(block[i]);
+    if (value != 0) *end++ = Pair{value, static_cast<uintptr_t>(i)};
+  }
+  std::sort(begin, end, [](const Pair &a, const Pair &b) {
+    return a.value != b.value ? a.value < b.value : a.index < b.index;
+  });
+  for (const Pair *p = begin; p != end; ++p) {
+    if (p != begin && p[-1].value == p->value) block[p->index] = nullptr;
+  }
+  for (int32_t j = 0; j < start; ++j) {
+    const uintptr_t value = reinterpret_cast<uintptr_t>(array[j]);
+    if (value == 0) continue;
+    const Pair *first =
+        std::lower_bound(static_cast<const Pair *>(begin), static_cast<const Pair *>(end), value,
+                         [](const Pair &pair, uintptr_t wanted) { return pair.value < wanted; });
+    if (first != end && first->value == value) block[first->index] = nullptr;
+  }
+}
+
+}  // namespace
+
+void UniqueInBlocks(void **array, int32_t count, uintptr_t *slots, unsigned bits) {
+  const size_t table = size_t{1} << bits;
+  const int32_t block = static_cast<int32_t>(table / 2);
+  for (int32_t start = 0; start<count; start = count - start> block ? start + block : count) {
+    const int32_t size = count - start < block ? count - start : block;
+    memset(slots, 0, table * sizeof(uintptr_t));
+    if (!BlockByHash(array, start, size, slots, bits)) BlockBySort(array, start, size, slots);
+  }
+}
+
 }  // namespace num
 }  // namespace vy
 
@@ -97,18 +196,31 @@ VY_API void VY_CALL VYUniquePArray(void **array, int32_t count) {
   // pairs of the sort should the hashing give up.
   unsigned bits = 1;
   while ((uint64_t{1} << bits) < 2u * static_cast<uint64_t>(count)) ++bits;
-  const uint64_t bytes = (uint64_t{1} << bits) * sizeof(uintptr_t);
-  void *table = nullptr;
-  if (bytes <= SIZE_MAX) table = vy::common::AllocZeroed(static_cast<size_t>(bytes));
-  if (table == nullptr) {
-    vy::num::UniqueByScan(array, count);
-    return;
+  uintptr_t on_stack[size_t{1} << vy::num::kStackTableBits];
+  uintptr_t *table = nullptr;
+  unsigned table_bits = bits;
+  if (bits <= vy::num::kStackTableBits) {
+    table = on_stack;
+    memset(table, 0, (size_t{1} << bits) * sizeof(uintptr_t));
+  } else {
+    // Else the largest table that can be had, down to the one on the stack, taking the array
+    // in blocks that fit it.
+    for (; table_bits > vy::num::kStackTableBits; --table_bits) {
+      const uint64_t bytes = (uint64_t{1} << table_bits) * sizeof(uintptr_t);
+      if (bytes > SIZE_MAX) continue;
+      table = static_cast<uintptr_t *>(vy::common::AllocZeroed(static_cast<size_t>(bytes)));
+      if (table != nullptr) break;
+    }
+    if (table == nullptr) table = on_stack;
   }
-  uintptr_t *const words = static_cast<uintptr_t *>(table);
-  if (!vy::num::UniqueByHash(array, count, words, bits)) {
-    vy::num::UniqueBySort(array, count, words);
+  if (table_bits == bits) {
+    if (!vy::num::UniqueByHash(array, count, table, bits)) {
+      vy::num::UniqueBySort(array, count, table);
+    }
+  } else {
+    vy::num::UniqueInBlocks(array, count, table, table_bits);
   }
-  vy::common::Release(table);
+  if (table != on_stack) vy::common::Release(table);
 }
 
 }  // extern "C"

@@ -11,7 +11,7 @@ namespace vy {
 namespace num {
 
 // Compares each entry with every entry before it: no memory, count^2 / 2 comparisons. The
-// fastest way for short arrays and the way left when no temporary memory can be had.
+// fastest way for short arrays.
 void UniqueByScan(void **array, int32_t count);
 
 // One pass over the array with an open-addressing set of the values seen so far. `slots` is
@@ -23,8 +23,18 @@ bool UniqueByHash(void **array, int32_t count, uintptr_t *slots, unsigned bits);
 // every case. `pairs` has room for 2 * count words.
 void UniqueBySort(void **array, int32_t count, uintptr_t *pairs);
 
+// The way for a table too small for the whole array (2^bits words, 2^bits < 2 * count): the
+// array goes in blocks of 2^(bits - 1) entries. The first occurrences of each block's values
+// go into the table, and every entry before the block is looked up there, so the time grows
+// as count^2 / 2^bits. A block whose values collide too much is sorted instead.
+void UniqueInBlocks(void **array, int32_t count, uintptr_t *slots, unsigned bits);
+
 // Below this count the scan is quicker than setting up a table.
 constexpr int32_t kScanMaxCount = 20;
+
+// The table kept on the stack: used for arrays that it fits, and when no larger one can be
+// had (8 KiB with 64-bit pointers).
+constexpr unsigned kStackTableBits = 10;
 
 }  // namespace num
 }  // namespace vy

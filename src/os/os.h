@@ -52,6 +52,11 @@ struct Table {
   // ---- Narrow path, binary output, create or truncate, other processes may share the file.
   // Never waits, and refuses a FIFO without writing to it.
   FILE *(*fopen_shared_write)(const char *path);
+  // reserve_space: makes the room the file holds on disk `size` bytes, or its length if that is
+  // more, never changing the length: room for the writes to come, or, with a size of 0, the
+  // room beyond the length given back. 0 on success; -1 when the file system cannot, or when
+  // the writes could not fill the room anyway (no free space or a file-size limit below it).
+  int (*reserve_space)(FILE *file, uint64_t size);
 
   // ---- UTF-16 paths (the file-system helpers).
   // wfopen: a runtime stream, or null (a directory never opens for reading).

@@ -22,6 +22,7 @@ FILE *OpenNarrow(const char *path, const char *mode);
 int Seek64(FILE *file, int64_t offset, int origin);
 int64_t Tell64(FILE *file);
 FILE *OpenSharedWrite(const char *path);
+int ReserveSpace(FILE *file, uint64_t size);
 FILE *OpenWide(const VYWChar *path, const VYWChar *mode);
 FILE *OpenWideFile(const VYWChar *path, const VYWChar *mode);
 int AccessWide(const VYWChar *path);

@@ -38,6 +38,7 @@ constinit Table g_table = {
     .ferror = ferror,
     .setvbuf = setvbuf,
     .fopen_shared_write = OpenSharedWrite,
+    .reserve_space = ReserveSpace,
     .wfopen = OpenWide,
     .wfopen_file = OpenWideFile,
     .waccess = AccessWide,

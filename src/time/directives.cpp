@@ -1,7 +1,7 @@
 // The strftime directives that the library lets through to the runtime.
 #include "time/directives.h"
 
-#include <string.h>
+#include <stdint.h>
 
 namespace vy {
 namespace time {
@@ -12,9 +12,23 @@ namespace {
 // the same on both platforms).
 constexpr char kKnownConversions[] = "aAbBcdHIjmMpSUwWxXyYzZ%";
 
-bool IsKnownConversion(char c) {
-  return c != '\0' && memchr(kKnownConversions, c, sizeof(kKnownConversions) - 1) != nullptr;
-}
+// One bit for each byte value, set for the conversions above: a test costs one load.
+struct ConversionSet {
+  uint32_t words[8] = {};
+  constexpr ConversionSet() {
+    for (const char *c = kKnownConversions; *c != '\0'; ++c) {
+      const unsigned byte = static_cast<unsigned char>(*c);
+      words[byte / 32] |= uint32_t{1} << (byte % 32);
+    }
+  }
+  constexpr bool Has(char c) const {
+    const unsigned byte = static_cast<unsigned char>(c);
+    return (words[byte / 32] >> (byte % 32) & 1u) != 0;
+  }
+};
+constexpr ConversionSet kKnown;
+
+bool IsKnownConversion(char c) { return kKnown.Has(c); }
 
 }  // namespace
 

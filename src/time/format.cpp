@@ -16,16 +16,24 @@ namespace {
 // when the heap is exhausted.
 char *FormatMoment(int64_t moment, const char *format, int32_t size) {
   const size_t capacity = static_cast<size_t>(size);
-  char *block = static_cast<char *>(vy::common::AllocZeroed(capacity));
+  // Small blocks are zeroed here rather than by calloc: the heap's quick path for them
+  // serves malloc only.
+  constexpr size_t kSmallBlock = 1024;
+  char *block;
+  if (capacity <= kSmallBlock) {
+    block = static_cast<char *>(vy::common::Alloc(capacity));
+    if (block != nullptr) memset(block, 0, capacity);
+  } else {
+    block = static_cast<char *>(vy::common::AllocZeroed(capacity));
+  }
   if (block == nullptr) return nullptr;
   if (!vy::time::HasOnlyKnownDirectives(format)) return block;
   struct tm local;  // this call's own broken-down time
   if (vy::os::table().local_time(moment, &local) != 0) return block;
-  size_t length = vy::os::table().strftime(block, capacity, format, &local);
-  // 0 is also the answer for a text that does not fit, after which the runtime leaves the
-  // block's content unspecified.
-  if (length >= capacity) length = 0;
-  memset(block + length, 0, capacity - length);
+  // strftime places the text and its terminator and nothing more, except when they do not
+  // fit: it answers 0 then (as it does for an empty text) and leaves the block's content
+  // unspecified.
+  if (vy::os::table().strftime(block, capacity, format, &local) == 0) memset(block, 0, capacity);
   return block;
 }
 

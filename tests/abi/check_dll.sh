@@ -1,16 +1,26 @@
 #!/usr/bin/env bash
-# The DLL, read on the build machine: its export table holds exactly the listed names at
-# ordinals 1.. in list order, it imports only system DLLs, it carries no TLS directory and no
-# C runtime start-up, it prints through msvcrt.dll's own formatter, and its version resource is
-# VERSION.0 with product name, description and the copyright notice.
-#   check_dll.sh DLL EXPORTS_TXT OBJDUMP WINDRES NOTICE_SOURCE NM VERSION
+# The DLL, read on the build machine: it is an image for the given processor (i386 or
+# x86-64), its export table holds exactly the listed names at ordinals 1.. in list order, it
+# imports only system DLLs, it carries no TLS directory and no C runtime start-up, it prints
+# through msvcrt.dll's own formatter, and its version resource is VERSION.0 with product name,
+# description and the copyright notice.
+#   check_dll.sh DLL EXPORTS_TXT OBJDUMP WINDRES NOTICE_SOURCE NM VERSION MACHINE
 set -euo pipefail
-dll=$1 exports=$2 objdump=$3 windres=$4 notice_source=$5 nm=$6 version=$7
+dll=$1 exports=$2 objdump=$3 windres=$4 notice_source=$5 nm=$6 version=$7 machine=$8
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
 dump=$("$objdump" -p "$dll")
 count=$(wc -l <"$exports")
+
+# The processor, and the name of the library's entry point: x86 decorates a stdcall routine's
+# symbol (a leading underscore and the size of its arguments), x86-64 decorates nothing.
+case $machine in
+  i386) entry=_DllMainCRTStartup@12 ;;
+  x86-64) entry=DllMainCRTStartup ;;
+  *) echo "no machine $machine" && exit 1 ;;
+esac
+grep -q "file format pei-$machine\$" <<<"$dump" || fail "not a $machine image: $(grep -m1 'file format' <<<"$dump")"
 
 # Export table: ordinal base 1, as many address entries as names, each name at its ordinal.
 grep -q 'Ordinal Base[[:space:]]*1$' <<<"$dump" || fail "ordinal base is not 1"
@@ -46,13 +56,13 @@ msvcrt_names=$(imported_from msvcrt.dll)
 # DisableThreadLibraryCalls and calls the entry point on every thread start and end.
 tls=$(sed -n 's/^Entry 9 \([0-9a-fA-F]*\) \([0-9a-fA-F]*\) Thread Storage Directory.*/\1 \2/p' <<<"$dump")
 [ -n "$tls" ] || fail "no data directory entry for TLS found"
-[ "$tls" = "00000000 00000000" ] || fail "the DLL has a TLS directory ($tls)"
+grep -Eqx '0+ 0+' <<<"$tls" || fail "the DLL has a TLS directory ($tls)"
 
 # No C runtime start-up: nothing runs static constructors or atexit handlers in this DLL, so
 # none may exist, and no thread-local data either.
 symbols=$("$nm" "$dll" | awk '{ print $NF }')
-grep -qx '_DllMainCRTStartup@12' <<<"$symbols" || fail "no symbol table, or no entry point of the library's own"
-found=$(grep -E '_GLOBAL__sub_[ID]_|__emutls|^_?_tls_used$|__cxa_atexit|^_atexit$|_mingw_CRTStartup$|^_DllMain@12$' <<<"$symbols" | tr '\n' ' ' || true)
+grep -qx "$entry" <<<"$symbols" || fail "no symbol table, or no entry point $entry of the library's own"
+found=$(grep -E '_GLOBAL__sub_[ID]_|__emutls|^_?_tls_used$|__cxa_atexit|^_?atexit$|_mingw_CRTStartup$|^_?DllMain(@12)?$' <<<"$symbols" | tr '\n' ' ' || true)
 [ -z "$found" ] || fail "C runtime start-up or thread-local data in the DLL: $found"
 for name in _initterm _amsg_exit atexit _onexit __dllonexit _register_onexit_function _crt_atexit; do
   if grep -qx "$name" <<<"$msvcrt_names"; then fail "imports $name from msvcrt.dll (C runtime start-up)"; fi
@@ -80,5 +90,5 @@ notice=$(sed -n 's/^constexpr char kCopyright\[\] = "\(.*\)";$/\1/p' "$notice_so
 [ "$copyright" = "$notice" ] || fail "LegalCopyright '$copyright' is not the notice '$notice'"
 [ "$(value OriginalFilename)" = "$(basename "$dll")" ] || fail "OriginalFilename is '$(value OriginalFilename)'"
 
-[ $failed -eq 0 ] && echo "$count exports at ordinals 1..$count; imports: $(echo $imports); no TLS directory; version $version.0"
+[ $failed -eq 0 ] && echo "$machine image; $count exports at ordinals 1..$count; imports: $(echo $imports); no TLS directory; version $version.0"
 exit $failed

@@ -1,6 +1,7 @@
 // A host that loads the library at run time by its file name and resolves every export: by
 // name with dlsym on Linux; by name and by ordinal with GetProcAddress on Windows. On Windows
 // it also checks that the host's threads do not enter the library.
+#include <stddef.h>
 #include <stdint.h>
 #include <string.h>
 
@@ -42,8 +43,8 @@ TEST(Load, GetProcAddressFindsEveryNameAtItsOrdinal) {
   EXPECT_TRUE(FreeLibrary(module));
 }
 
-// The loader's record of a module, as far as this host reads and writes it: the 32-bit layout,
-// the same in Windows and in Wine.
+// The loader's record of a module, as far as this host reads and writes it: the same in Windows
+// and in Wine, and laid out alike for 32-bit and 64-bit processes by these natural alignments.
 struct LoaderEntry {
   LIST_ENTRY links[3];
   void *base;
@@ -55,6 +56,8 @@ struct LoaderEntry {
   } full_name, base_name;
   ULONG flags;
 };
+static_assert(offsetof(LoaderEntry, flags) == (sizeof(void *) == 8 ? 0x68 : 0x34),
+              "the loader's offset of the flags");
 constexpr ULONG kNoThreadCalls = 0x00040000;  // set by a granted DisableThreadLibraryCalls
 
 BOOL(WINAPI *g_library_entry)(HINSTANCE, DWORD, void *);

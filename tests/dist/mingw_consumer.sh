@@ -4,10 +4,12 @@
 #   find_root_path: the same with the caller's own CMAKE_FIND_ROOT_PATH instead, which the
 #                   toolchain file must keep;
 #   pkg-config:     the cross compiler with the flags of the installed VY_Tool.pc.
+# The toolchain file and the compiler are those of the build's architecture (BITS: 32 or 64).
 #   mingw_consumer.sh MODE BUILD_DIR CONSUMER_SOURCE_DIR TOOLCHAIN_FILE WINE C_COMPILER VERSION
+#                     BITS
 # shellcheck source=tests/dist/lib.sh
 source "$(dirname "$0")/lib.sh"
-mode=$1 build=$2 consumer=$3 toolchain=$4 cc=$6 version=$7
+mode=$1 build=$2 consumer=$3 toolchain=$4 cc=$6 version=$7 bits=$8
 export VY_WINE=$5
 install_build "$build"
 host=$work/host
@@ -23,6 +25,23 @@ case $mode in
     grep -q "libVY_Tool\.$version\.dll\.a" "$work/step.log" ||
       fail "the host was not linked with the MinGW import library"
     exe=$host/consumer.exe
+    if [ "$mode" = find_package ]; then
+      # The package is this tree's: a host of the other architecture finds it unsuitable (and
+      # searches on), a host of this one takes it.
+      cat >"$work/version.cmake" <<EOF
+set(PACKAGE_FIND_VERSION 1.0)
+set(PACKAGE_FIND_VERSION_MAJOR 1)
+include("$prefix/lib/cmake/VY_Tool/VY_ToolConfigVersion.cmake")
+message("[\${PACKAGE_VERSION_COMPATIBLE}] [\${PACKAGE_VERSION_UNSUITABLE}]")
+EOF
+      for size in 4 8; do
+        verdict=$(cmake -DCMAKE_SIZEOF_VOID_P=$size -P "$work/version.cmake" 2>&1)
+        expected="[TRUE] [TRUE]"
+        [ $((size * 8)) -ne "$bits" ] || expected="[TRUE] []"
+        [ "$verdict" = "$expected" ] ||
+          fail "the package's version file answers '$verdict' to a host of $((size * 8)) bits"
+      done
+    fi
     ;;
   pkg-config)
     command -v pkg-config >/dev/null || skip "pkg-config is not installed"

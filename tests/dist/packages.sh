@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The packages that cpack makes, their contents listed and checked:
-#   zip BUILD_DIR VERSION OBJDUMP EXPORTS_TXT
-#       the Windows ZIP: the stripped DLL with its exports, both import libraries, the .def,
-#       the header, the CMake package, the pkg-config file, the README and the changelog;
-#   tgz BUILD_DIR VERSION
+#   zip VERSION BUILD_DIR OBJDUMP EXPORTS_TXT BITS
+#       the Windows ZIP of one architecture (32 or 64 bits), named after it (win32, win64):
+#       the stripped DLL of that architecture with its exports, both import libraries, the
+#       .def, the header, the CMake package, the pkg-config file, the README and the changelog;
+#   tgz VERSION BUILD_DIR
 #       the Linux .tar.gz: the stripped library under its soname with its links and the rest;
-#   deb SOURCE_DIR VERSION C_COMPILER CONSUMER_SOURCE_DIR
+#   deb VERSION SOURCE_DIR C_COMPILER CONSUMER_SOURCE_DIR
 #       the Debian packages of a build for /usr, split into the runtime and the -dev package;
 #       as root they are then installed with dpkg, a host is built against the system copy
 #       (find_package and pkg-config, nothing pointing at a prefix) and run, and the packages
@@ -32,15 +33,20 @@ run_cpack() {
 
 case $kind in
   zip)
-    build=$3 objdump=$4 exports=$5
+    build=$3 objdump=$4 exports=$5 bits=$6
+    case $bits in
+      32) system=win32 machine=i386 ;;
+      64) system=win64 machine=x86-64 ;;
+      *) fail "no architecture of $bits bits" ;;
+    esac
     grep -q 'CMAKE_BUILD_TYPE:STRING=Release$' "$build/CMakeCache.txt" ||
       skip "the listing expects a Release build"
     run_cpack ZIP "$build"
-    zip=$work/packages/VY_Tool-$version-win32.zip
-    [ -f "$zip" ] || fail "no $(basename "$zip")"
+    top=VY_Tool-$version-$system
+    zip=$work/packages/$top.zip
+    [ -f "$zip" ] || fail "no $(basename "$zip") among: $(ls "$work/packages")"
     mkdir "$work/unpacked"
     (cd "$work/unpacked" && cmake -E tar xf "$zip")
-    top=VY_Tool-$version-win32
     echo "== $(basename "$zip")"
     list_tree "$work/unpacked" | tee "$work/listing"
     same_listing "the ZIP" "$(cat "$work/listing")" "$(
@@ -48,6 +54,7 @@ case $kind in
           "lib/libVY_Tool.$version.dll.a" lib/pkgconfig/VY_Tool.pc "$doc"; cmake_files lib; } |
         sed "s|^|$top/|" | sorted)"
     dll=$work/unpacked/$top/bin/VY_Tool.$version.dll
+    "$objdump" -f "$dll" | grep -q "file format pei-$machine\$" || fail "the DLL in the ZIP is no $machine image"
     [ -z "$("$objdump" -t "$dll" | sed -n '/^SYMBOL TABLE/,$p' | grep '^\[' || true)" ] ||
       fail "the DLL in the ZIP is not stripped"
     names=$("$objdump" -p "$dll" | sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p' |

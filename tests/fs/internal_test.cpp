@@ -1,9 +1,11 @@
 // Inside the library (native only): the delete when its tree is moved under it, the modes of
-// the open that never waits, and how the fixed-size writer drives its stream when writes fail
-// or memory runs out.
+// the open that never waits, how the fixed-size writer drives its stream when writes fail,
+// memory runs out or no room can be reserved, and the reservation itself on real files.
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <ostream>
@@ -15,6 +17,7 @@
 #include "os/os.h"
 #include "support/fault_heap.h"
 #include "support/os_override.h"
+#include "support/process.h"
 #include "support/test_support.h"
 
 namespace {
@@ -130,12 +133,32 @@ TEST(NoWaitOpen, ModesActAsTheRuntimesFopen) {
 
 struct Script {
   size_t fail_at = SIZE_MAX;  // the write (from 0) that fails, writing nothing
+  bool no_room = false;       // every reservation fails
   size_t writes = 0;
   size_t closes = 0;
   uint64_t bytes = 0;
   bool only_ones = true;
+  // Each reservation: its size and the writes and closes made before it.
+  struct Reservation {
+    uint64_t size;
+    size_t writes, closes;
+    bool operator==(const Reservation &other) const {
+      return size == other.size && writes == other.writes && closes == other.closes;
+    }
+  };
+  std::vector<Reservation> reservations;
 };
 Script g_script;
+
+std::ostream &operator<<(std::ostream &out, const Script::Reservation &r) {
+  return out << "{size " << r.size << " after " << r.writes << " writes, " << r.closes
+             << " closes}";
+}
+
+int ScriptedReserve(FILE *, uint64_t size) {
+  g_script.reservations.push_back({size, g_script.writes, g_script.closes});
+  return g_script.no_room ? -1 : 0;
+}
 
 size_t ScriptedWrite(const void *src, size_t size, size_t count, FILE *) {
   if (g_script.writes++ == g_script.fail_at) return 0;
@@ -165,25 +188,54 @@ class FixSizeWriter : public ::testing::Test {
     os_->fopen_shared_write = ScriptedOpen;
     os_->fwrite = ScriptedWrite;
     os_->fclose = ScriptedClose;
+    os_->reserve_space = ScriptedReserve;
   }
 
   vytest::FaultHeap heap_;
   vytest::OsOverride os_;  // over the heap: the scripted stream
 };
 
+using Reservations = std::vector<Script::Reservation>;
+
+// The whole count is reserved before the first write, and nothing is given back.
 TEST_F(FixSizeWriter, CountAbove32BitsIsHonouredInFull) {
   const uint64_t count = (uint64_t{1} << 32) + 5;
   EXPECT_EQ(0, VYCreateFixSizeFile("any", count));
   EXPECT_EQ(count, g_script.bytes);
   EXPECT_TRUE(g_script.only_ones);
   EXPECT_EQ(1u, g_script.closes);
+  EXPECT_EQ((Reservations{{count, 0, 0}}), g_script.reservations);
 }
 
+// The room not filled is given back after the failed write, before the close.
 TEST_F(FixSizeWriter, StopsAtTheFirstFailedWriteAndStillCloses) {
   g_script.fail_at = 2;
   EXPECT_EQ(0, VYCreateFixSizeFile("any", uint64_t{1} << 40));
   EXPECT_EQ(3u, g_script.writes);  // two good writes, the failed one, nothing after it
   EXPECT_EQ(1u, g_script.closes);
+  EXPECT_EQ((Reservations{{uint64_t{1} << 40, 0, 0}, {0, 3, 0}}), g_script.reservations);
+}
+
+// A reservation the platform refuses changes nothing else: the same writes, nothing to give
+// back after a failed one.
+TEST_F(FixSizeWriter, ARefusedReservationLeavesTheSameWrites) {
+  g_script.no_room = true;
+  EXPECT_EQ(0, VYCreateFixSizeFile("any", 3000000));
+  EXPECT_EQ(3000000u, g_script.bytes);
+  EXPECT_TRUE(g_script.only_ones);
+  EXPECT_EQ(1u, g_script.closes);
+  g_script = Script();
+  g_script.no_room = true;
+  g_script.fail_at = 1;
+  EXPECT_EQ(0, VYCreateFixSizeFile("any", 3000000));
+  EXPECT_EQ(2u, g_script.writes);
+  EXPECT_EQ((Reservations{{3000000, 0, 0}}), g_script.reservations);
+}
+
+TEST_F(FixSizeWriter, NoRoomIsReservedForAnEmptyFile) {
+  EXPECT_EQ(0, VYCreateFixSizeFile("any", 0));
+  EXPECT_EQ(0u, g_script.writes);
+  EXPECT_TRUE(g_script.reservations.empty());
 }
 
 TEST_F(FixSizeWriter, WithoutMemoryWritesSmallerBlocks) {
@@ -199,6 +251,68 @@ TEST_F(FixSizeWriter, NothingIsWrittenWhenTheOpenFails) {
   EXPECT_EQ(0, VYCreateFixSizeFile("any", 10));
   EXPECT_EQ(0u, g_script.writes);
   EXPECT_EQ(0u, g_script.closes);
+}
+
+// ---- The reservation on real files (the file system may not keep room beyond a file's end;
+// then only the length is checked).
+
+struct RealFile {
+  vytest::TempDir dir;
+  std::string path = dir.Join("reserved");
+};
+
+TEST(ReserveSpace, KeepsTheLengthAndGivesTheRoomBack) {
+  RealFile real;
+  FILE *file = fopen(real.path.c_str(), "wb");
+  ASSERT_NE(nullptr, file);
+  ASSERT_EQ(5u, fwrite("ones!", 1, 5, file));
+  const int reserved = vy::os::table().reserve_space(file, 8u << 20);
+  fflush(file);
+  struct stat st;
+  ASSERT_EQ(0, fstat(fileno(file), &st));
+  EXPECT_EQ(5, st.st_size);
+  const bool kept = reserved == 0 && st.st_blocks * 512 >= (8 << 20);
+  EXPECT_EQ(0, vy::os::table().reserve_space(file, 0));
+  ASSERT_EQ(0, fstat(fileno(file), &st));
+  EXPECT_EQ(5, st.st_size);
+  if (kept) {
+    EXPECT_LT(st.st_blocks * 512, 1 << 20);
+  }
+  fclose(file);
+  EXPECT_EQ("ones!", vytest::ReadFile(real.path));
+  if (!kept) GTEST_SKIP() << "the file system keeps no room beyond the end of a file";
+}
+
+// Room the writes could never fill is not taken: a file-size limit below it.
+TEST(ReserveSpace, RefusesRoomBeyondTheFileSizeLimit) {
+  RealFile real;
+  const vytest::ChildResult child = vytest::RunInChild([&] {
+    rlimit limit;
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0) return 1;
+    limit.rlim_cur = 1 << 20;
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+    FILE *file = fopen(real.path.c_str(), "wb");
+    if (file == nullptr) return 3;
+    const int result = vy::os::table().reserve_space(file, 2 << 20);
+    struct stat st;
+    const int stat_result = fstat(fileno(file), &st);
+    fclose(file);
+    if (result != -1) return 4;
+    if (stat_result != 0 || st.st_blocks * 512 >= (1 << 20)) return 5;
+    return 0;
+  });
+  EXPECT_TRUE(child.Passed()) << child << " (its exit code names the failed step)";
+}
+
+// With the platform refusing every reservation, the files are what they are with it.
+TEST(ReserveSpace, RefusedEverywhereTheFilesAreTheSame) {
+  RealFile real;
+  vytest::OsOverride os;
+  os->reserve_space = [](FILE *, uint64_t) { return -1; };
+  for (uint64_t count : {uint64_t{0}, uint64_t{1}, uint64_t{(1u << 20) + 7}}) {
+    EXPECT_EQ(0, VYCreateFixSizeFile(real.path.c_str(), count));
+    EXPECT_EQ(std::string(count, '\x01'), vytest::ReadFile(real.path)) << count;
+  }
 }
 
 }  // namespace

@@ -345,37 +345,14 @@ TEST(StreamGrownFile, SeekFromTheEndHandsOutTheBytesAtTheRecordedOffset) {
 // a sparse file: a few marker bytes, the rest holes.
 TEST(StreamLarge, SparseSegmentOfThreeGiBBetweenSmallOnes) {
   TempDir dir;
-  const fs::path folder = fs::u8path(dir.path());
-  std::error_code error;
-  {
-    // Make sure this disk keeps holes before asking it for 3 GiB.
-    const fs::path probe = folder / "probe";
-    const auto before = fs::space(folder, error).available;
-    ASSERT_TRUE(vytest::WriteFile(dir.Join("probe"), ""));
-    fs::resize_file(probe, 256u << 20, error);
-    const auto after = fs::space(folder, error).available;
-    fs::remove(probe, error);
-    if (before > after && before - after > (128u << 20)) {
-      GTEST_SKIP() << "this disk does not keep sparse files; a 3 GiB segment would be real data";
-    }
+  if (!vytest::KeepsHoles(dir)) {
+    GTEST_SKIP() << "this disk does not keep sparse files; a 3 GiB segment would be real data";
   }
   const int64_t kBig = int64_t{3} << 30;
   const int64_t k2G = int64_t{1} << 31;
   const std::string big = dir.Join("big");
-  ASSERT_TRUE(vytest::WriteFile(big, ""));
-  fs::resize_file(fs::u8path(big), static_cast<uintmax_t>(kBig), error);
-  ASSERT_FALSE(error) << error.message();
-  {
-    std::fstream out(fs::u8path(big), std::ios::in | std::ios::out | std::ios::binary);
-    const std::pair<int64_t, char> markers[] = {
-        {0, 'M'}, {k2G - 1, 'P'}, {k2G, 'Q'}, {k2G + (1 << 29), 'R'}, {kBig - 1, 'Z'}};
-    for (const auto &marker : markers) {
-      out.seekp(static_cast<std::streamoff>(marker.first));
-      out.put(marker.second);
-    }
-    ASSERT_TRUE(out.good());
-  }
-  ASSERT_EQ(static_cast<uintmax_t>(kBig), fs::file_size(fs::u8path(big)));
+  ASSERT_TRUE(vytest::WriteSparseFile(
+      big, kBig, {{0, 'M'}, {k2G - 1, 'P'}, {k2G, 'Q'}, {k2G + (1 << 29), 'R'}, {kBig - 1, 'Z'}}));
   const std::string first = dir.Join("first"), last = dir.Join("last");
   ASSERT_TRUE(vytest::WriteFile(first, "abc"));
   ASSERT_TRUE(vytest::WriteFile(last, "xyz"));

@@ -5,8 +5,11 @@
 
 #include <stdint.h>
 
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -80,6 +83,39 @@ inline std::ostream &operator<<(std::ostream &out, const Place &place) {
 
 inline Place PlaceOf(const VYFileStream *stream) {
   return {stream->segmentIndex, stream->segmentOffset, stream->position};
+}
+
+// True when the folder's disk keeps holes: a sparse file of 256 MiB takes (almost) none of its
+// space. Segments of several GiB are sparse files; on a disk without holes they would be data.
+inline bool KeepsHoles(const TempDir &dir) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::u8path(dir.path());
+  const fs::path probe = folder / "probe";
+  std::error_code error;
+  const auto before = fs::space(folder, error).available;
+  if (!WriteFile(dir.Join("probe"), "")) return false;
+  fs::resize_file(probe, 256u << 20, error);
+  const auto after = fs::space(folder, error).available;
+  fs::remove(probe, error);
+  return !(before > after && before - after > (128u << 20));
+}
+
+// Makes the file at the UTF-8 path `size` bytes long, all holes but for the marker bytes
+// (offset, value); false on failure.
+inline bool WriteSparseFile(const std::string &path, int64_t size,
+                            const std::vector<std::pair<int64_t, char>> &markers) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  if (!WriteFile(path, "")) return false;
+  fs::resize_file(fs::u8path(path), static_cast<uintmax_t>(size), error);
+  if (error) return false;
+  std::fstream out(fs::u8path(path), std::ios::in | std::ios::out | std::ios::binary);
+  for (const auto &marker : markers) {
+    out.seekp(static_cast<std::streamoff>(marker.first));
+    out.put(marker.second);
+  }
+  out.close();
+  return !out.fail() && fs::file_size(fs::u8path(path), error) == static_cast<uintmax_t>(size);
 }
 
 }  // namespace vytest

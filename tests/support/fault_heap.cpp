@@ -20,6 +20,8 @@ struct State {
   const vy::os::Table *real = nullptr;
   bool armed = false;  // counting and refusing
   bool fail_every = false;
+  bool fail_above = false;  // every request for more than `above` bytes
+  size_t above = 0;
   long fail_at = 0;
   long requests = 0;
   long refusals = 0;
@@ -46,7 +48,9 @@ void *Take(size_t count, size_t size, bool zeroed) {
   std::lock_guard<std::mutex> hold(s.lock);
   if (s.armed) {
     ++s.requests;
-    if (s.fail_every || s.requests == s.fail_at) {
+    const bool too_large =
+        s.fail_above && (zeroed ? size != 0 && count > s.above / size : size > s.above);
+    if (s.fail_every || too_large || s.requests == s.fail_at) {
       ++s.refusals;
       return nullptr;
     }
@@ -75,10 +79,12 @@ void Free(void *block) {
   s.real->free(block);
 }
 
-void NewCount(State &s, long fail_at, bool every) {
+void NewCount(State &s, long fail_at, bool every, bool above = false, size_t bytes = 0) {
   std::lock_guard<std::mutex> hold(s.lock);
   s.armed = true;
   s.fail_every = every;
+  s.fail_above = above;
+  s.above = bytes;
   s.fail_at = fail_at;
   s.requests = 0;
   s.refusals = 0;
@@ -117,6 +123,7 @@ FaultHeap::~FaultHeap() {
 
 void FaultHeap::FailRequest(long n) { NewCount(state(), n, false); }
 void FaultHeap::FailEvery() { NewCount(state(), 0, true); }
+void FaultHeap::FailAbove(size_t bytes) { NewCount(state(), 0, false, true, bytes); }
 
 void FaultHeap::Disarm() {
   State &s = state();

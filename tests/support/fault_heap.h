@@ -36,6 +36,8 @@ class FaultHeap {
   void FailRequest(long n);
   // Starts a new count in which every request fails.
   void FailEvery();
+  // Starts a new count in which every request for more than `bytes` fails.
+  void FailAbove(size_t bytes);
   // Stops counting and refusing until the next FailRequest (checks made after the call under
   // test then run on a sound heap); requests(), refused() and granted() keep what the call did.
   void Disarm();

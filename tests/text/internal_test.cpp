@@ -66,8 +66,16 @@ TEST_F(TextHeap, SplitAllocatesTheArrayAndOneBlockPerPiece) {
   int32_t count = 0;
   char **array = VYSplit("a1234567890123456b,c,,abc", ",", &count);
   ASSERT_EQ(3, count);
-  const std::vector<Block> made = {{3 * sizeof(char *), true}, {19, true}, {2, true}, {4, true}};
-  EXPECT_EQ(made, heap_.granted());
+  // Blocks of exactly the array's and each piece's length + 1; every byte of them is written,
+  // so whether the heap zeroed them first does not matter.
+  const std::vector<size_t> sizes = {3 * sizeof(char *), 19, 2, 4};
+  std::vector<size_t> made;
+  for (const Block &block : heap_.granted()) made.push_back(block.bytes);
+  EXPECT_EQ(sizes, made);
+  const std::string pieces[] = {"a1234567890123456b", "c", "abc"};
+  for (int32_t i = 0; i < count; ++i) {
+    EXPECT_EQ(pieces[i] + '\0', std::string(array[i], pieces[i].size() + 1));
+  }
   for (int32_t i = 0; i < count; ++i) VYCallStdFree(array[i]);
   VYCallStdFree(array);
   EXPECT_EQ(0, heap_.outstanding());

@@ -88,8 +88,12 @@ TEST(Split, GivesExactlyTheNonEmptyFieldsOfRandomTexts) {
   std::mt19937 random(seed);
   const std::string alphabet = "ab,,;:\xC3\xFF ";
   for (int round = 0; round < 2000; ++round) {
-    std::string text(random() % 40, 'a');
-    for (char &c : text) c = alphabet[random() % alphabet.size()];
+    // Every fourth text is long, and mostly 'a', so that pieces run across blocks of 64 bytes.
+    const bool long_text = round % 4 == 0;
+    std::string text(long_text ? random() % 400 : random() % 40, 'a');
+    for (char &c : text) {
+      if (!long_text || random() % 8 == 0) c = alphabet[random() % alphabet.size()];
+    }
     const char one[2] = {alphabet[random() % alphabet.size()], '\0'};
     ASSERT_EQ(Fields(text, one[0]), Split(text.c_str(), one))
         << "'" << text << "' / '" << one << "'";

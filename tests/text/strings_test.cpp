@@ -1,5 +1,9 @@
 #include <clocale>
 #include <string.h>
+#if !defined(_WIN32)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 #include <string>
 
@@ -173,6 +177,57 @@ TEST(ReplaceChar, ReturnsAnEditedCopy) {
   VYCallStdFree(fresh);
   VYCallStdFree(other);
 }
+
+// Long texts at every alignment, with the searched byte everywhere, in one byte of 64, once
+// or never, against a plain byte loop; the bytes behind the terminator (the searched byte
+// again) stay as they are.
+TEST(ReplaceChar2, LongTextsMatchAByteLoop) {
+  const size_t lengths[] = {63, 64, 65, 200, 16383, 16384, 16385, 40000};
+  const size_t spacings[] = {1, 64, 40001, 0};  // 0: never
+  for (size_t length : lengths) {
+    for (size_t spacing : spacings) {
+      for (size_t shift = 0; shift < 4; ++shift) {
+        std::string text(length, 'a');
+        for (size_t i = 0; i < length; ++i) {
+          text[i] = static_cast<char>('a' + i % 23);
+          if (spacing != 0 && i % spacing == spacing / 2) text[i] = '\xE9';
+        }
+        std::string expected = text;
+        for (char &c : expected) c = c == '\xE9' ? '-' : c;
+        const std::string tail = std::string(1, '\0') + std::string(70, '\xE9');
+        std::string buffer = std::string(shift, 'z') + text + tail;
+        VYReplaceChar2(&buffer[shift], '-', 0xE9);
+        EXPECT_EQ(std::string(shift, 'z') + expected + tail, buffer)
+            << length << " " << spacing << " " << shift;
+        char *copy = VYReplaceChar(&buffer[shift], '-', 'a');
+        std::string copied = expected;
+        for (char &c : copied) c = c == 'a' ? '-' : c;
+        ASSERT_NE(nullptr, copy);
+        EXPECT_EQ(copied + '\0', std::string(copy, length + 1)) << length << " " << spacing;
+        VYCallStdFree(copy);
+      }
+    }
+  }
+}
+
+#if !defined(_WIN32)
+// A text without the searched byte is only read: it may lie in read-only memory, as a literal
+// does.
+TEST(ReplaceChar2, ATextWithoutTheByteIsNotWritten) {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  void *mapped =
+      mmap(nullptr, 8 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(MAP_FAILED, mapped);
+  char *text = static_cast<char *>(mapped);
+  memset(text, 'a', 8 * page - 1);
+  text[8 * page - 1] = '\0';
+  ASSERT_EQ(0, mprotect(mapped, 8 * page, PROT_READ));
+  VYReplaceChar2(text, '+', '-');
+  VYReplaceChar2(text, 0, '-');
+  EXPECT_EQ(std::string(8 * page - 1, 'a'), Take(VYReplaceChar(text, '+', '-')));
+  munmap(mapped, 8 * page);
+}
+#endif
 
 TEST(IsStrNullOrEmpty, OnlyNullAndTheEmptyText) {
   EXPECT_EQ(1, VYIsStrNullOrEmpty(nullptr));

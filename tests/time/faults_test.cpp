@@ -97,15 +97,18 @@ TEST_F(TimeServices, ARefusedConversionGivesTheEmptyText) {
 
 TEST_F(TimeServices, ContentLeftByAFailedFormatIsCleared) {
   os_->strftime = JunkStrftime;
-  char *block = VYGetLocalFormatTime(0, "%Y", 6);
-  ASSERT_NE(nullptr, block);
-  EXPECT_EQ(0, memcmp(block, "\0\0\0\0\0\0", 6));
-  VYCallStdFree(block);
+  for (int32_t size : {6, 4096}) {  // a block zeroed by the library, and one from calloc
+    char *block = VYGetLocalFormatTime(0, "%Y", size);
+    ASSERT_NE(nullptr, block);
+    EXPECT_EQ(std::string(static_cast<size_t>(size), '\0'), std::string(block, size));
+    VYCallStdFree(block);
+  }
 }
 
 TEST_F(TimeServices, AnExhaustedHeapGivesNull) {
   heap_.FailEvery();
   EXPECT_EQ(nullptr, VYGetLocalFormatTime(0, "%Y", 8));
+  EXPECT_EQ(nullptr, VYGetLocalFormatTime(0, "%Y", 4096));
   EXPECT_EQ(nullptr, VYGetLocalCurrentTime("%Y", 8));
 }
 

@@ -4,9 +4,13 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/types.h>
 #include <unistd.h>
+
+#include <limits>
 
 #include "base/utf.h"
 #include "os/os.h"
@@ -132,6 +136,31 @@ int Seek64(FILE *file, int64_t offset, int origin) {
 int64_t Tell64(FILE *file) { return static_cast<int64_t>(ftello(file)); }
 
 FILE *OpenSharedWrite(const char *path) { return OpenNoWait(path, "wb"); }
+
+int ReserveSpace(FILE *file, uint64_t size) {
+  const int fd = fileno(file);
+  struct stat st;
+  if (size == 0) {
+    // What the stream still holds goes out first, so that the length is the final one; a
+    // truncation to the same length drops the blocks kept beyond it.
+    fflush(file);
+    if (fstat(fd, &st) != 0) return -1;
+    return ftruncate(fd, st.st_size) == 0 ? 0 : -1;
+  }
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  if (size > static_cast<uint64_t>(std::numeric_limits<off_t>::max())) return -1;
+  // A file system allocates room it does not have until it runs out: a reservation the writes
+  // could never fill would take every free block for nothing.
+  struct rlimit limit;
+  if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+      size > static_cast<uint64_t>(limit.rlim_cur)) {
+    return -1;
+  }
+  struct statvfs fs;
+  if (fstatvfs(fd, &fs) != 0) return -1;
+  if (size / fs.f_frsize >= static_cast<uint64_t>(fs.f_bavail)) return -1;
+  return fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0 ? 0 : -1;
+}
 
 FILE *OpenWide(const VYWChar *path, const VYWChar *mode) {
   return OpenWideWith(OpenWaiting, path, mode);

@@ -1,6 +1,10 @@
-// Files on Windows: the system C runtime's narrow and wide opens and 64-bit positions.
+// Files on Windows: the system C runtime's narrow and wide opens and 64-bit positions, and
+// room reserved on disk through the stream's file handle.
+#include <windows.h>
+
 #include <io.h>
 #include <share.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <direct.h>
 #include <wchar.h>
@@ -24,6 +28,23 @@ int64_t Tell64(FILE *file) { return _ftelli64(file); }
 FILE *OpenSharedWrite(const char *path) {
   if (path == nullptr) return nullptr;
   return _fsopen(path, "wb", _SH_DENYNO);
+}
+
+int ReserveSpace(FILE *file, uint64_t size) {
+  const intptr_t os_handle = _get_osfhandle(_fileno(file));
+  if (os_handle == -1) return -1;
+  const HANDLE handle = reinterpret_cast<HANDLE>(os_handle);
+  if (size == 0) fflush(file);  // the length is then the final one
+  LARGE_INTEGER length;
+  if (!GetFileSizeEx(handle, &length)) return -1;
+  // An allocation below the length would cut the file.
+  FILE_ALLOCATION_INFO info;
+  info.AllocationSize.QuadPart = length.QuadPart;
+  if (size > static_cast<uint64_t>(length.QuadPart)) {
+    if (size > static_cast<uint64_t>(INT64_MAX)) return -1;
+    info.AllocationSize.QuadPart = static_cast<LONGLONG>(size);
+  }
+  return SetFileInformationByHandle(handle, FileAllocationInfo, &info, sizeof info) ? 0 : -1;
 }
 
 FILE *OpenWide(const VYWChar *path, const VYWChar *mode) {

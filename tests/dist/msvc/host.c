@@ -1,7 +1,7 @@
 /* An MSVC-style host of the installed VY_Tool.lib: built by clang-cl for i686-pc-windows-msvc
- * and linked by lld-link with its defaults (so /SAFESEH), with no C runtime of its own. It
- * calls one export of each family and reads the stream record as MSVC lays it out. The exit
- * code is the number of failed checks.
+ * or x86_64-pc-windows-msvc and linked by lld-link with its defaults (so /SAFESEH on x86), with
+ * no C runtime of its own. It calls one export of each family and reads the stream record as
+ * MSVC lays it out. The exit code is the number of failed checks.
  *
  * No 64-bit division and no large locals: the helpers for those live in the C runtime. */
 #include <stddef.h>
@@ -15,8 +15,23 @@ WriteFile(void *file, const void *data, unsigned long size, unsigned long *writt
           void *overlapped);
 KERNEL32_API(void) ExitProcess(unsigned int code);
 
-/* The record as MSVC lays it out for x86: 64-bit fields on 8-byte boundaries. */
+/* The record as MSVC lays it out: 64-bit fields on 8-byte boundaries. */
+#if defined(_WIN64)
+_Static_assert(sizeof(void *) == 8, "a 64-bit host");
+_Static_assert(offsetof(VYFileStream, segmentSizes) == 8, "segmentSizes");
+_Static_assert(offsetof(VYFileStream, segmentCount) == 16, "segmentCount");
+_Static_assert(offsetof(VYFileStream, totalSize) == 24, "totalSize");
+_Static_assert(offsetof(VYFileStream, position) == 32, "position");
+_Static_assert(offsetof(VYFileStream, segmentIndex) == 40, "segmentIndex");
+_Static_assert(offsetof(VYFileStream, segmentOffset) == 48, "segmentOffset");
+_Static_assert(offsetof(VYFileStream, lockedPosition) == 56, "lockedPosition");
+_Static_assert(offsetof(VYFileStream, lockedSegmentIndex) == 64, "lockedSegmentIndex");
+_Static_assert(offsetof(VYFileStream, lockedSegmentOffset) == 72, "lockedSegmentOffset");
+_Static_assert(offsetof(VYFileStream, readSlack) == 80, "readSlack");
+_Static_assert(sizeof(VYFileStream) == 88, "size of the record");
+#else
 _Static_assert(sizeof(void *) == 4, "a 32-bit host");
+_Static_assert(offsetof(VYFileStream, segmentSizes) == 4, "segmentSizes");
 _Static_assert(offsetof(VYFileStream, segmentCount) == 8, "segmentCount");
 _Static_assert(offsetof(VYFileStream, totalSize) == 16, "totalSize");
 _Static_assert(offsetof(VYFileStream, position) == 24, "position");
@@ -27,6 +42,7 @@ _Static_assert(offsetof(VYFileStream, lockedSegmentIndex) == 56, "lockedSegmentI
 _Static_assert(offsetof(VYFileStream, lockedSegmentOffset) == 64, "lockedSegmentOffset");
 _Static_assert(offsetof(VYFileStream, readSlack) == 72, "readSlack");
 _Static_assert(sizeof(VYFileStream) == 80, "size of the record");
+#endif
 
 static unsigned int g_failed;
 

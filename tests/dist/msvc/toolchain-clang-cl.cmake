@@ -1,9 +1,18 @@
-# clang-cl and lld-link for 32-bit Windows, as the host of an MSVC link. There is no MSVC runtime
-# or Windows SDK here: nothing is linked by default, and try_compile only compiles.
+# clang-cl and lld-link for Windows, as the host of an MSVC link: VY_MSVC_TARGET is
+# i686-pc-windows-msvc (the default) or x86_64-pc-windows-msvc. There is no MSVC runtime or
+# Windows SDK here: nothing is linked by default, and try_compile only compiles.
 set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR X86)
+if(NOT VY_MSVC_TARGET)
+  set(VY_MSVC_TARGET i686-pc-windows-msvc)
+endif()
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES VY_MSVC_TARGET)
+if(VY_MSVC_TARGET MATCHES "^x86_64")
+  set(CMAKE_SYSTEM_PROCESSOR AMD64)
+else()
+  set(CMAKE_SYSTEM_PROCESSOR X86)
+endif()
 set(CMAKE_C_COMPILER ${CMAKE_CURRENT_LIST_DIR}/clang-cl)
-set(CMAKE_C_COMPILER_TARGET i686-pc-windows-msvc)
+set(CMAKE_C_COMPILER_TARGET ${VY_MSVC_TARGET})
 set(CMAKE_LINKER lld-link)
 set(CMAKE_AR llvm-lib)
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
