@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (native, release) and runs them, each pinned to one processor
 # (VY_BENCH_CPU, default the last one); each prints its figures beside its baselines and the
-# machine's limit, measured in the same run. Arguments after the programs go to each of them.
+# machine's limit, measured in the same run, and Google Benchmark's table of the library's time
+# and ratios. Arguments after the programs go to each of them: the harness's --rounds and
+# --scale, and Google Benchmark's options (--benchmark_filter, --benchmark_list_tests,
+# --benchmark_format=json, --benchmark_out=FILE).
 #
-#   scripts/bench.sh [benchmark-program ...] [-- --filter=TEXT --rounds=N --scale=F]
+#   scripts/bench.sh [benchmark-program ...] [-- --benchmark_filter=REGEX --rounds=N --scale=F]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/common.sh

@@ -1,11 +1,14 @@
 #include "support/harness.h"
 
+#include <ctype.h>
 #include <sched.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
+
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <deque>
@@ -133,10 +136,11 @@ double Comparison::Sample(Case &c) {
   return total / (static_cast<double>(c.calls) * per_call_);
 }
 
-void Comparison::Run(int rounds, double time_scale) {
+Comparison::Figures Comparison::Run(int rounds, double time_scale, FILE *out) {
   if (rounds <= 0) rounds = rounds_;
-  printf("\n== %s\n", title_.c_str());
-  fflush(stdout);
+  const double began = Now();
+  fprintf(out, "\n== %s\n", title_.c_str());
+  fflush(out);
   if (start_) start_();
   // One timed call of each case warms it up and sets its calls per round.
   const double budget = round_seconds_ * time_scale;
@@ -152,17 +156,20 @@ void Comparison::Run(int rounds, double time_scale) {
       c.seconds.push_back(Sample(c));
     }
   }
-  const std::string note = note_ ? note_() : std::string();
+  Figures figures;
+  figures.bytes = bytes_;
+  figures.note = note_ ? note_() : std::string();
   if (finish_) finish_();
 
-  printf("   %d rounds, interleaved; median time per operation [middle half of the rounds]\n",
-         rounds);
+  fprintf(out, "   %d rounds, interleaved; median time per operation [middle half of the rounds]\n",
+          rounds);
   for (const Case &c : cases_) {
     const Spread s = SpreadOf(c.seconds);
     std::string line = Format("   %-8s %-44s %10s [%s .. %s]", RoleName(c.role), c.name.c_str(),
                               Time(s.median).c_str(), Time(s.low).c_str(), Time(s.high).c_str());
     if (bytes_ > 0) line += "  " + Rate(bytes_ / s.median);
-    printf("%s\n", line.c_str());
+    fprintf(out, "%s\n", line.c_str());
+    if (c.role == Role::kLibrary) figures.library_seconds.emplace_back(c.name, s.median);
   }
   for (const Case &lib : cases_) {
     if (lib.role != Role::kLibrary) continue;
@@ -173,20 +180,23 @@ void Comparison::Run(int rounds, double time_scale) {
         ratios.push_back(lib.seconds[r] / other.seconds[r]);
       }
       const Spread s = SpreadOf(ratios);
-      printf("   %s / %s (%s): %.3f [%.3f .. %.3f]\n", lib.name.c_str(), other.name.c_str(),
-             RoleName(other.role), s.median, s.low, s.high);
+      fprintf(out, "   %s / %s (%s): %.3f [%.3f .. %.3f]\n", lib.name.c_str(), other.name.c_str(),
+              RoleName(other.role), s.median, s.low, s.high);
+      figures.ratios.push_back({lib.name, other.name, s.median, s.low, s.high});
     }
   }
-  if (!note.empty()) printf("   %s\n", note.c_str());
-  fflush(stdout);
+  if (!figures.note.empty()) fprintf(out, "   %s\n", figures.note.c_str());
+  fflush(out);
   for (Case &c : cases_) c.seconds.clear();
+  figures.seconds = Now() - began;
+  return figures;
 }
 
 namespace {
 
 // A program started on several processors keeps to the one it starts on, so that every case
 // sees the same caches.
-void Pin() {
+void Pin(FILE *out) {
   cpu_set_t set;
   if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) == 1) return;
   const int cpu = sched_getcpu();
@@ -196,7 +206,59 @@ void Pin() {
     fprintf(stderr, "not pinned to one processor\n");
     return;
   }
-  printf("pinned to processor %d\n", cpu);
+  fprintf(out, "pinned to processor %d\n", cpu);
+}
+
+// A counter's name from a case's: letters and digits, every other run of characters one '_'.
+std::string Key(const std::string &name) {
+  std::string key;
+  for (const char ch : name) {
+    if (isalnum(static_cast<unsigned char>(ch))) {
+      key += ch;
+    } else if (!key.empty() && key.back() != '_') {
+      key += '_';
+    }
+  }
+  while (!key.empty() && key.back() == '_') key.pop_back();
+  return key;
+}
+
+struct Options {
+  int rounds = 0;
+  double scale = 1;
+  FILE *out = stdout;  // where the readable report goes
+};
+
+void Help() {
+  printf(
+      "harness options:\n"
+      "  --rounds=N  rounds per comparison (default: each comparison's own)\n"
+      "  --scale=F   factor on the time each case gets per round\n"
+      "Google Benchmark's options:\n");
+  benchmark::PrintDefaultHelp();
+}
+
+void Report(benchmark::State &state, const Comparison::Figures &figures) {
+  // A comparison of one library case names its counters by the other case alone.
+  const bool several = figures.library_seconds.size() > 1;
+  for (const auto &[name, seconds] : figures.library_seconds) {
+    if (several) state.counters["s_" + Key(name)] = seconds;
+  }
+  std::vector<std::string> taken;
+  for (const Comparison::Ratio &r : figures.ratios) {
+    std::string key = several ? Key(r.library) + "__" + Key(r.other) : Key(r.other);
+    // Two cases of one name after the cut keep apart by a number.
+    const std::string base = key;
+    for (int n = 2; std::find(taken.begin(), taken.end(), key) != taken.end(); ++n) {
+      key = base + "_" + std::to_string(n);
+    }
+    taken.push_back(key);
+    state.counters["ratio_" + key] = r.median;
+    state.counters["ratio_" + key + "_lo"] = r.low;
+    state.counters["ratio_" + key + "_hi"] = r.high;
+  }
+  if (figures.bytes > 0) state.SetBytesProcessed(static_cast<int64_t>(figures.bytes));
+  if (!figures.note.empty()) state.SetLabel(figures.note);
 }
 
 }  // namespace
@@ -207,39 +269,56 @@ Comparison &Compare(std::string title) {
 }
 
 int Main(int argc, char **argv) {
-  std::string filter;
-  int rounds = 0;
-  double scale = 1;
-  bool list = false;
+  Options options;
+  // The readable report shares standard output with Google Benchmark's console format only.
+  std::string format = getenv("BENCHMARK_FORMAT") != nullptr ? getenv("BENCHMARK_FORMAT") : "";
+  int kept = 1;
   for (int i = 1; i < argc; ++i) {
     const char *arg = argv[i];
-    if (strncmp(arg, "--filter=", 9) == 0) {
-      filter = arg + 9;
-    } else if (strncmp(arg, "--rounds=", 9) == 0) {
-      rounds = atoi(arg + 9);
+    if (strncmp(arg, "--rounds=", 9) == 0) {
+      options.rounds = atoi(arg + 9);
     } else if (strncmp(arg, "--scale=", 8) == 0) {
-      scale = atof(arg + 8);
-    } else if (strcmp(arg, "--list") == 0) {
-      list = true;
+      options.scale = atof(arg + 8);
     } else {
-      fprintf(stderr,
-              "usage: %s [--filter=TEXT] [--rounds=N] [--scale=F] [--list]\n"
-              "  --filter: only the comparisons whose title holds TEXT\n"
-              "  --rounds: rounds per comparison (default: each comparison's own)\n"
-              "  --scale:  factor on the time each case gets per round\n",
-              argv[0]);
-      return 2;
+      if (strncmp(arg, "--benchmark_format=", 19) == 0) format = arg + 19;
+      if (strncmp(arg, "--filter=", 9) == 0 || strcmp(arg, "--list") == 0) {
+        fprintf(stderr,
+                "%s: --filter and --list are now --benchmark_filter=REGEX and "
+                "--benchmark_list_tests\n",
+                argv[0]);
+      }
+      argv[kept++] = argv[i];
     }
   }
-  if (!list) Pin();
+  argc = kept;
+  argv[argc] = nullptr;
+  if (!format.empty() && format != "console") options.out = stderr;
+
+  benchmark::Initialize(&argc, argv, Help);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+
+  bool pinned = false;
   for (Comparison &comparison : Registry()) {
-    if (comparison.title().find(filter) == std::string::npos) continue;
-    if (list) {
-      printf("%s\n", comparison.title().c_str());
-    } else {
-      comparison.Run(rounds, scale);
-    }
+    benchmark::RegisterBenchmark(
+        comparison.title().c_str(),
+        [&comparison, &options, &pinned](benchmark::State &state) {
+          if (!pinned) Pin(options.out);
+          pinned = true;
+          Comparison::Figures figures;
+          for (auto _ : state) {
+            figures = comparison.Run(options.rounds, options.scale, options.out);
+            state.SetIterationTime(figures.library_seconds.empty()
+                                       ? figures.seconds
+                                       : figures.library_seconds.front().second);
+          }
+          Report(state, figures);
+        })
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond);
   }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
   Registry().clear();
   return 0;
 }

@@ -15,14 +15,23 @@
 // same time. The report gives each case's median time per operation with the middle half of
 // the rounds, and the library's time over each other case's, taken round by round. A program
 // not pinned to one processor pins itself to the one it starts on.
+//
+// Main runs every comparison as one Google Benchmark benchmark named by its title, of one
+// iteration: its time is the (first) library case's median time per operation (manual time; the CPU
+// column holds the processor time of all the rounds), its counters the library's time over each
+// other case's with the middle half of the rounds (ratio_<case>, ratio_<case>_lo, ratio_<case>_hi),
+// its throughput the library's where Bytes() is set, its label the note. The report above stays
+// readable beside it: on standard output with the console format, on standard error otherwise.
 #ifndef VY_BENCH_SUPPORT_HARNESS_H
 #define VY_BENCH_SUPPORT_HARNESS_H
 
 #include <stddef.h>
 #include <stdint.h>
+#include <stdio.h>
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vybench {
@@ -126,9 +135,24 @@ class Comparison {
     return Add(Role::kLimit, std::move(name), std::move(run), std::move(prepare));
   }
 
+  // What one run found: each library case's median time per operation, and its time over each
+  // other case's, taken round by round.
+  struct Ratio {
+    std::string library, other;
+    double median, low, high;
+  };
+  struct Figures {
+    std::vector<std::pair<std::string, double>> library_seconds;
+    std::vector<Ratio> ratios;
+    double bytes = 0;    // per operation
+    double seconds = 0;  // the whole run
+    std::string note;
+  };
+
   const std::string &title() const { return title_; }
-  // Runs the rounds and prints the report; `rounds` overrides the comparison's own when > 0.
-  void Run(int rounds, double time_scale);
+  // Runs the rounds and prints the report to `out`; `rounds` overrides the comparison's own
+  // when > 0.
+  Figures Run(int rounds, double time_scale, FILE *out);
 
  private:
   struct Case {
@@ -154,8 +178,10 @@ class Comparison {
 // Registers a comparison; the reference stays valid until Main returns.
 Comparison &Compare(std::string title);
 
-// Runs every registered comparison whose title holds the --filter text, in the order of
-// registration. Options: --filter=TEXT, --rounds=N, --scale=F (round time factor), --list.
+// Runs the registered comparisons through Google Benchmark, in the order of registration. Its
+// own options, taken out before Google Benchmark's: --rounds=N, --scale=F (round time factor).
+// Google Benchmark's select (--benchmark_filter=REGEX), list (--benchmark_list_tests) and
+// format (--benchmark_format=json, --benchmark_out=FILE).
 int Main(int argc, char **argv);
 
 // Formats like printf into a std::string.
