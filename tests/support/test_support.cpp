@@ -1,7 +1,5 @@
 #include "support/test_support.h"
 
-#include <stdlib.h>
-
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -73,13 +71,6 @@ std::u16string FromU16(const VYWChar *text) {
   std::u16string units;
   for (; *text != 0; ++text) units.push_back(static_cast<char16_t>(*text));
   return units;
-}
-
-uint32_t Seed() {
-  if (const char *fixed = getenv("VY_TEST_SEED")) {
-    return static_cast<uint32_t>(strtoul(fixed, nullptr, 10));
-  }
-  return std::random_device{}();
 }
 
 }  // namespace vytest
