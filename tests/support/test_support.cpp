@@ -41,7 +41,16 @@ TempDir::TempDir() {
 
 TempDir::~TempDir() {
   std::error_code error;
-  fs::remove_all(FromUtf8(path_), error);
+  const fs::path root = FromUtf8(path_);
+  // Windows refuses to delete a read-only file, which some tests leave behind.
+  for (auto it = fs::recursive_directory_iterator(root, error);
+       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+    if (!it->is_symlink(error)) {
+      fs::permissions(it->path(), fs::perms::owner_write, fs::perm_options::add, error);
+    }
+  }
+  error.clear();
+  fs::remove_all(root, error);
 }
 
 std::string TempDir::Join(const std::string &name) const { return path_ + "/" + name; }
