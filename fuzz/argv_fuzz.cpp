@@ -7,7 +7,6 @@
 // text that ends where a separator was; the only bytes of the line that change are separators
 // turned into 0 bytes; the trace is "size <length>" and then one line per stored argument,
 // "111..." before the first and "222.." before the others, each with that argument's text.
-#include <stdarg.h>
 #include <string.h>
 
 #include <string>
@@ -15,21 +14,9 @@
 
 #include "VY_Tool.h"
 #include "fuzz_support.h"
-#include "support/os_override.h"
+#include "support/print_capture.h"
 
 namespace {
-
-std::vector<std::string> *g_trace = nullptr;
-
-int CapturePrintf(const char *format, ...) {
-  char line[8192];
-  va_list args;
-  va_start(args, format);
-  const int n = vsnprintf(line, sizeof line, format, args);
-  va_end(args);
-  g_trace->emplace_back(line);
-  return n;
-}
 
 char *const kUntouched = reinterpret_cast<char *>(static_cast<uintptr_t>(0x5107));
 constexpr int32_t kGuard = 4;
@@ -48,12 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::vector<char> line(original.c_str(), original.c_str() + original.size() + 1);
   std::vector<char *> slots(static_cast<size_t>(first + separators + kGuard), kUntouched);
   std::vector<std::string> trace;
-  g_trace = &trace;
   int32_t stored;
   {
-    vytest::OsOverride os;
-    os->printf = CapturePrintf;
+    vytest::PrintCapture prints;
     stored = VYSplitForArgv(line.data(), slots.data(), first);
+    trace = prints.lines();
   }
 
   FUZZ_CHECK(stored >= 0 && stored <= separators, "%d arguments for %d separators", stored,

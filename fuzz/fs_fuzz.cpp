@@ -21,7 +21,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -30,12 +29,15 @@
 
 #include "VY_Tool.h"
 #include "fuzz_support.h"
+#include "support/test_support.h"
+#include "support/utf_text.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path g_root;  // <tmp>/vytest-fs-<pid>: box/ (the sandbox), keep (a file), outside/keep
+vytest::TempDir *g_dir = nullptr;  // removed at exit
+fs::path g_root;                   // g_dir: box/ (the sandbox), keep (a file), outside/keep
 
 // The name as the wide-path functions hand it to the platform.
 std::string Converted(const std::string &name) {
@@ -121,15 +123,12 @@ std::string SandboxName(const std::string &raw) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  g_root = fs::temp_directory_path() / ("vyfuzz-fs-" + std::to_string(getpid()));
-  fs::remove_all(g_root);
+  g_dir = new vytest::TempDir;
+  g_root = fs::u8path(g_dir->path());
   fs::create_directories(g_root / "outside");
   std::ofstream(g_root / "keep") << "keep";
   std::ofstream(g_root / "outside" / "keep") << "keep";
-  atexit([] {
-    std::error_code error;
-    fs::remove_all(g_root, error);
-  });
+  atexit([] { delete g_dir; });
   return 0;
 }
 

@@ -14,41 +14,9 @@
 
 #include "VY_Tool.h"
 #include "fuzz_support.h"
+#include "support/split_fields.h"
 
-namespace {
-
-// The non-empty fields of `text` cut at every `separator`.
-std::vector<std::string> Fields(const std::string &text, char separator) {
-  std::vector<std::string> fields;
-  std::string field;
-  for (char c : text) {
-    if (c == separator) {
-      if (!field.empty()) fields.push_back(field);
-      field.clear();
-    } else {
-      field.push_back(c);
-    }
-  }
-  if (!field.empty()) fields.push_back(field);
-  return fields;
-}
-
-// The non-empty fields between the non-overlapping occurrences of `delimiter` (not empty),
-// found from left to right.
-std::vector<std::string> Fields(const std::string &text, const std::string &delimiter) {
-  std::vector<std::string> fields;
-  size_t start = 0;
-  for (;;) {
-    const size_t hit = text.find(delimiter, start);
-    const size_t end = hit == std::string::npos ? text.size() : hit;
-    if (end > start) fields.push_back(text.substr(start, end - start));
-    if (hit == std::string::npos) break;
-    start = hit + delimiter.size();
-  }
-  return fields;
-}
-
-}  // namespace
+using vytest::Fields;
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) { return 0; }
 

@@ -1,5 +1,5 @@
 // Operation sequences on a concatenated stream over a few small files, decoded from the
-// input, each step checked against a model kept here in absolute positions.
+// input, each step checked against the stream's model in absolute positions.
 //
 // Input: one byte for the segment count (0 to 4; with 0x80 set, faults are injected), one
 // byte per segment for its size (0 to 31), then operations: an operation byte, and its
@@ -7,15 +7,8 @@
 // segment i is a function of the position that byte had at open, so bytes read from the wrong
 // place show, also after a segment has been shortened.
 //
-// The model: the stream's bytes are the segments' bytes in order, each segment as long as
-// its size. A read or forward move of d bytes from position p covers min(d, total - p) bytes;
-// when it covers all d it ends in the first segment, from the current one on, that ends at or
-// after p + d, otherwise on the last segment; nothing moves at the end (the last segment at
-// its size) or for d = 0. From the start, X = 0 rewinds, 0 < X <= total ends in the first
-// segment that ends at or after X, anything else fails. From the end, 1 <= X <= total ends at
-// total - X inside the segment that holds that byte, anything else fails. The lock seek from
-// the start adds the locked position. After every step every field of the record matches the
-// model.
+// The model is support/stream_model.h's (the rules are stated there); after every step every
+// field of the record matches it.
 //
 // With faults, the os table's fread delivers fewer bytes than asked, and then either
 // reports the end of the file or a read error, and its seek refuses a seek from the start or
@@ -28,22 +21,18 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "VY_Tool.h"
 #include "fuzz_support.h"
 #include "support/os_override.h"
-
-namespace fs = std::filesystem;
+#include "support/stream_model.h"
+#include "support/test_support.h"
 
 namespace {
-
-fs::path g_dir;
 
 // The fault tape: bytes taken from the end of the input towards the operations.
 struct Faults {
@@ -62,6 +51,7 @@ struct Faults {
 Faults g_faults;
 // The table with the faulty services, for the whole run.
 vytest::OsOverride *g_os = nullptr;
+vytest::TempDir *g_dir = nullptr;  // the segment files; removed at exit
 
 // A short fread: the file that gave it, where that file stood, what it delivered, and
 // whether it reported a read error.
@@ -116,69 +106,24 @@ int FlakySeek(FILE *file, int64_t offset, int origin) {
 
 uint8_t ByteAt(int64_t position) { return static_cast<uint8_t>((position * 37 + 11) % 251); }
 
-struct Model {
-  std::vector<int64_t> sizes, starts, ends;
+// The stream's model (support/stream_model.h), with what the faults do to it: the segments'
+// bytes by the position each had at open, and the segments that short reads shortened, into
+// which a seek reads its way.
+struct Model : vytest::StreamModel {
+  using StreamModel::StreamModel;
   std::vector<int64_t> origins;  // each segment's position at open: its bytes' key
   std::vector<bool> by_reading;  // shortened: seeks into it read their way there
-  int64_t total = 0;
-  int32_t index = 0;
-  int64_t offset = 0, position = 0;
-  int64_t locked = 0;
-  int32_t locked_index = 0;
-  int64_t locked_offset = 0;
 
-  int32_t count() const { return static_cast<int32_t>(sizes.size()); }
-  bool AtEnd() const { return count() == 0 || (index == count() - 1 && offset == sizes.back()); }
-  void Layout() {
-    total = 0;
-    for (size_t i = 0; i < sizes.size(); ++i) {
-      starts[i] = total;
-      total += sizes[i];
-      ends[i] = total;
-    }
-  }
   uint8_t ByteOf(int64_t at) const {
     int32_t segment = 0;
-    while (ends[static_cast<size_t>(segment)] <= at) ++segment;
+    while (ends()[static_cast<size_t>(segment)] <= at) ++segment;
     const size_t i = static_cast<size_t>(segment);
-    return ByteAt(origins[i] + at - starts[i]);
-  }
-  void Put(int64_t target, int32_t segment) {
-    index = segment;
-    offset = target - starts[static_cast<size_t>(segment)];
-    position = target;
-  }
-  uint32_t Move(uint32_t distance) {
-    if (AtEnd() || distance == 0) return 0;
-    const int64_t moved = std::min<int64_t>(distance, total - position);
-    const int64_t target = position + moved;
-    int32_t segment = count() - 1;
-    if (moved == distance) {
-      segment = index;
-      while (ends[static_cast<size_t>(segment)] < target) ++segment;
-    }
-    Put(target, segment);
-    return static_cast<uint32_t>(moved);
-  }
-  // The segment a seek from the start to x (1 .. total) lands in: at a boundary the earlier.
-  int32_t StartTarget(int64_t x) const {
-    int32_t segment = 0;
-    while (ends[static_cast<size_t>(segment)] < x) ++segment;
-    return segment;
-  }
-  // The segment a seek from the end by x (1 .. total) lands in: the one holding the byte.
-  int32_t EndTarget(int64_t x) const {
-    const int64_t target = total - x;
-    int32_t segment = 0;
-    while (!(starts[static_cast<size_t>(segment)] <= target &&
-             target < ends[static_cast<size_t>(segment)]))
-      ++segment;
-    return segment;
+    return ByteAt(origins[i] + at - starts()[i]);
   }
   // Puts the stream at x in `segment`; one shortened before is walked from its start, over
   // the sizes its walk leaves (the faults logged during the step).
   void Enter(int64_t x, int32_t segment, size_t step) {
-    const int64_t start = starts[static_cast<size_t>(segment)];
+    const int64_t start = starts()[static_cast<size_t>(segment)];
     const bool reads = by_reading[static_cast<size_t>(segment)] && x > start;
     FUZZ_CHECK(g_faults.hit || reads == (g_freads > 0), "step %zu: a seek to %lld in segment %d %s",
                step, static_cast<long long>(x), segment, reads ? "did not read" : "read");
@@ -192,16 +137,16 @@ struct Model {
   }
   int32_t FromStart(int64_t x, size_t step) {
     if (x == 0) {
-      index = 0, offset = 0, position = 0;
+      Rewind();
       return 0;
     }
-    if (x < 0 || x > total) return -1;
+    if (x < 0 || x > total()) return -1;
     Enter(x, StartTarget(x), step);
     return 0;
   }
   int32_t FromEnd(int64_t x, size_t step) {
-    if (count() == 0 || x < 1 || x > total) return -1;
-    Enter(total - x, EndTarget(x), step);
+    if (count() == 0 || x < 1 || x > total()) return -1;
+    Enter(total() - x, EndTarget(x), step);
     return 0;
   }
   int32_t Seek(int64_t x, int32_t origin, size_t step) {
@@ -218,41 +163,24 @@ struct Model {
       FUZZ_CHECK(cut.segment >= 0, "step %zu: a short read from no segment's file", step);
       const size_t i = static_cast<size_t>(cut.segment);
       const int64_t size = cut.from + cut.delivered;
-      FUZZ_CHECK(cut.from >= 0 && size < sizes[i],
+      FUZZ_CHECK(cut.from >= 0 && size < sizes()[i],
                  "step %zu: segment %zu read at %lld, %lld bytes, size %lld", step, i,
                  static_cast<long long>(cut.from), static_cast<long long>(cut.delivered),
-                 static_cast<long long>(sizes[i]));
-      sizes[i] = size;
+                 static_cast<long long>(sizes()[i]));
+      Resize(i, size);
       by_reading[i] = true;
       if (cut.error) {
-        for (size_t k = i + 1; k < sizes.size(); ++k) sizes[k] = 0;
+        for (size_t k = i + 1; k < sizes().size(); ++k) Resize(k, 0);
       }
     }
     g_shorts.clear();
-    Layout();
   }
 };
 
 void Compare(const VYFileStream *stream, const Model &model, size_t step) {
-  FUZZ_CHECK(stream->segmentCount == model.count(), "step %zu: segment count", step);
-  FUZZ_CHECK(stream->totalSize == model.total, "step %zu: total", step);
-  for (int32_t i = 0; i < model.count(); ++i) {
-    FUZZ_CHECK(stream->segmentSizes[i] == model.sizes[static_cast<size_t>(i)], "step %zu: size %d",
-               step, i);
-  }
-  FUZZ_CHECK(stream->position == model.position && stream->segmentIndex == model.index &&
-                 stream->segmentOffset == model.offset,
-             "step %zu: stream at %lld (segment %d, offset %lld), model at %lld (%d, %lld)", step,
-             static_cast<long long>(stream->position), stream->segmentIndex,
-             static_cast<long long>(stream->segmentOffset), static_cast<long long>(model.position),
-             model.index, static_cast<long long>(model.offset));
-  FUZZ_CHECK(stream->lockedPosition == model.locked &&
-                 stream->lockedSegmentIndex == model.locked_index &&
-                 stream->lockedSegmentOffset == model.locked_offset,
-             "step %zu: lock", step);
-  FUZZ_CHECK(stream->readSlack == 0, "step %zu: read slack", step);
-  FUZZ_CHECK(VYFileStreamTell(stream) == model.position, "step %zu: tell", step);
-  FUZZ_CHECK(VYFileStreamEOF(stream) == (model.AtEnd() ? 1 : 0), "step %zu: end test", step);
+  const std::string differences = model.Differences(stream);
+  FUZZ_CHECK(differences.empty(), "step %zu:%s (model: %s)", step, differences.c_str(),
+             model.Describe().c_str());
 }
 
 }  // namespace
@@ -263,13 +191,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   (*g_os)->seek64 = FlakySeek;
   (*g_os)->ferror = FlakyError;
   (*g_os)->rewind = ClearingRewind;
-  g_dir = fs::temp_directory_path() / ("vyfuzz-stream-" + std::to_string(getpid()));
-  fs::remove_all(g_dir);
-  fs::create_directories(g_dir);
-  atexit([] {
-    std::error_code error;
-    fs::remove_all(g_dir, error);
-  });
+  g_dir = new vytest::TempDir;
+  atexit([] { delete g_dir; });
   return 0;
 }
 
@@ -281,25 +204,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   g_failed.clear();
   const int32_t segments = (data[at] & 0x7F) % 5;
   const bool faults = (data[at++] & 0x80) != 0;
-  Model model;
+  std::vector<int64_t> sizes;
   std::vector<std::string> paths;
+  int64_t total = 0;
   for (int32_t i = 0; i < segments; ++i) {
     const int64_t length = at < size ? data[at++] % 32 : 0;
     std::string bytes;
-    for (int64_t k = 0; k < length; ++k)
-      bytes.push_back(static_cast<char>(ByteAt(model.total + k)));
-    paths.push_back((g_dir / ("s" + std::to_string(i))).string());
+    for (int64_t k = 0; k < length; ++k) bytes.push_back(static_cast<char>(ByteAt(total + k)));
+    paths.push_back(g_dir->Join("s" + std::to_string(i)));
     FILE *file = fopen(paths.back().c_str(), "wb");
     FUZZ_CHECK(file != nullptr, "cannot write a segment file");
     fwrite(bytes.data(), 1, bytes.size(), file);
     fclose(file);
-    model.origins.push_back(model.total);
-    model.starts.push_back(model.total);
-    model.sizes.push_back(length);
-    model.by_reading.push_back(false);
-    model.total += length;
-    model.ends.push_back(model.total);
+    sizes.push_back(length);
+    total += length;
   }
+  Model model(sizes);
+  model.origins = model.starts();
+  model.by_reading.assign(sizes.size(), false);
   std::vector<const char *> list;
   for (const std::string &path : paths) list.push_back(path.c_str());
   VYFileStream *stream = VYFileStreamOpen(list.data(), segments, "rb");
@@ -334,7 +256,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             (op & 0x80) ? static_cast<uint32_t>(bits >> 32) : 1 + (op >> 4) % 4;
         const uint32_t count = static_cast<uint32_t>(bits & ((op & 0x80) ? 0xFFFFFFFFu : 0x3Fu));
         const int64_t from = model.position;
-        const size_t room = static_cast<size_t>(model.total - from) + 16;
+        const size_t room = static_cast<size_t>(model.total() - from) + 16;
         std::vector<uint8_t> buffer(room, 0xEE);
         const uint32_t got = (op & 0x0F) == 0
                                  ? VYFileStreamRead(buffer.data(), element, count, stream)
@@ -373,7 +295,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (origin != 0) {
           expected = model.Seek(arg, origin, step);
         } else {
-          expected = arg > model.total ? -1 : model.FromStart(arg + model.locked, step);
+          expected = arg > model.total() ? -1 : model.FromStart(arg + model.locked_position, step);
         }
         if (g_faults.hit) expected = -1, model = before;
         FUZZ_CHECK(result == expected, "step %zu: lock seek %lld from %d gave %d, model %d", step,
@@ -382,16 +304,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       }
       case 6:
         VYFileStreamLockStartOffset(stream);
-        model.locked = model.position, model.locked_index = model.index;
-        model.locked_offset = model.offset;
+        model.Lock();
         break;
       case 7:
         VYFileStreamUnlockStartOffset(stream);
-        model.locked = 0, model.locked_index = 0, model.locked_offset = 0;
+        model.Unlock();
         break;
       default:
         VYFileStreamRewind(stream);
-        model.index = 0, model.offset = 0, model.position = 0;
+        model.Rewind();
         break;
     }
     FUZZ_CHECK(g_shorts.empty(), "step %zu: a short read the model did not expect", step);

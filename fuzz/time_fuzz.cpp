@@ -18,6 +18,7 @@
 
 #include "VY_Tool.h"
 #include "fuzz_support.h"
+#include "support/civil.h"
 
 namespace {
 
@@ -27,27 +28,12 @@ int32_t Read32(const uint8_t *data) {
   return static_cast<int32_t>(value);
 }
 
-// Days from 1970-01-01 to the first day of the month (proleptic Gregorian calendar).
-int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
-  y -= m <= 2 ? 1 : 0;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
 std::string CivilText(int64_t t) {
   const int64_t days = t / 86400, secs = t % 86400;
-  // Civil date from the day count, by search over the months (slow but plain).
-  int64_t year = 1970 + days / 366;
-  while (DaysFromCivil(year + 1, 1, 1) <= days) ++year;
-  int64_t month = 1;
-  while (month < 12 && DaysFromCivil(year, month + 1, 1) <= days) ++month;
-  const int64_t day = days - DaysFromCivil(year, month, 1) + 1;
+  const vytest::Civil date = vytest::CivilFromDays(days);
+  const long long year = date.year, month = date.month, day = date.day;
   char text[160];
-  snprintf(text, sizeof text, "%04lld-%02lld-%02lld %02lld:%02lld:%02lld",
-           static_cast<long long>(year), static_cast<long long>(month), static_cast<long long>(day),
+  snprintf(text, sizeof text, "%04lld-%02lld-%02lld %02lld:%02lld:%02lld", year, month, day,
            static_cast<long long>(secs / 3600), static_cast<long long>(secs / 60 % 60),
            static_cast<long long>(secs % 60));
   return text;
@@ -112,8 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const int32_t m = month >= 1 && month <= 12 ? month : 1 + (month & 0x7FFFFFFF) % 12;
   const int32_t y = 1 + (year & 0x7FFFFFFF) % 100000;
   const int32_t d = (day & 0x7FFFFFFF) % 100000;
-  const int64_t days = DaysFromCivil(y, m, 1) + d - 1;
-  const int32_t expected = static_cast<int32_t>(((days + 4) % 7 + 7) % 7);
+  const int64_t days = vytest::DaysFromCivil(y, static_cast<unsigned>(m), 1) + d - 1;
+  const int32_t expected = vytest::WeekdayFromDays(days);
   FUZZ_CHECK(VYDayOfWeek(y, m, d) == expected, "VYDayOfWeek(%d, %d, %d)", y, m, d);
   (void)weekday;
   return 0;

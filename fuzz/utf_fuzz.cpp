@@ -15,12 +15,14 @@
 
 #include "VY_Tool.h"
 #include "fuzz_support.h"
+#include "support/test_support.h"
+#include "support/utf_text.h"
 
 namespace {
 
+using vytest::FromU16;
 using vytest::IsWellFormedUtf16;
 using vytest::IsWellFormedUtf8;
-using vytest::Units;
 
 // UTF-16 -> UTF-8 through the library, with the checks every such result must pass.
 std::string ToUtf8(const VYWChar *units) {
@@ -43,7 +45,7 @@ std::u16string ToUtf16(const std::string &text) {
     return std::u16string();
   }
   FUZZ_CHECK(units != nullptr, "VYUtf82Unicode gave null for %zu bytes", text.size());
-  const std::u16string out = Units(units);
+  const std::u16string out = FromU16(units);
   FUZZ_CHECK(length >= 0 && out.size() == static_cast<size_t>(length),
              "reported length %d, units before the terminator %zu", length, out.size());
   FUZZ_CHECK(IsWellFormedUtf16(out), "VYUtf82Unicode made an unpaired surrogate");
@@ -51,8 +53,8 @@ std::u16string ToUtf16(const std::string &text) {
   const std::string back = ToUtf8(units);
   VYCallStdFree(units);
   if (IsWellFormedUtf8(text)) {
-    FUZZ_CHECK(out.size() == vytest::Utf16UnitsOf(text), "unit count %zu for well-formed input",
-               out.size());
+    FUZZ_CHECK(out.size() == vytest::ReferenceUtf16(text).size(),
+               "unit count %zu for well-formed input", out.size());
     FUZZ_CHECK(back == text, "well-formed UTF-8 did not come back byte for byte");
   } else {
     FUZZ_CHECK(out.find(u'\uFFFD') != std::u16string::npos,
@@ -86,15 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (unit == 0) break;
     units.push_back(static_cast<char16_t>(unit));
   }
-  std::u16string expected = units;  // each unpaired surrogate becomes U+FFFD
-  for (size_t i = 0; i < expected.size(); ++i) {
-    if (vytest::IsHighSurrogate(expected[i]) && i + 1 < expected.size() &&
-        vytest::IsLowSurrogate(expected[i + 1])) {
-      ++i;
-    } else if (vytest::IsHighSurrogate(expected[i]) || vytest::IsLowSurrogate(expected[i])) {
-      expected[i] = u'\uFFFD';
-    }
-  }
+  const std::u16string expected = vytest::WithoutUnpairedSurrogates(units);
   std::u16string terminated = units;
   terminated.push_back(0);
   const std::string utf8Again = ToUtf8(reinterpret_cast<const VYWChar *>(terminated.c_str()));

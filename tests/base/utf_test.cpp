@@ -12,6 +12,7 @@
 
 #include "VY_Tool.h"
 #include "base/utf.h"
+#include "support/seed.h"
 #include "support/test_support.h"
 #include "support/utf_text.h"
 
@@ -139,8 +140,7 @@ TEST(Codec, Utf16ToUtf8StaysWithinTheCapacity) {
 
 TEST(Codec, RandomMalformedTextsGiveTheMaximalSubpartResult) {
   const uint32_t seed = vytest::Seed();
-  SCOPED_TRACE("seed " + std::to_string(seed) +
-               " (rerun with VY_TEST_SEED=" + std::to_string(seed) + ")");
+  SCOPED_TRACE(vytest::SeedNote(seed));
   std::mt19937 rng(seed);
   // Mostly well-formed characters with malformed pieces at a varying rate: sequences that
   // are almost well-formed (overlong, surrogate, above U+10FFFF, cut short) and single bytes
@@ -194,8 +194,7 @@ TEST(Codec, RandomMalformedTextsGiveTheMaximalSubpartResult) {
 
 TEST(Codec, RandomUnitsGiveReplacementForEveryUnpairedSurrogate) {
   const uint32_t seed = vytest::Seed();
-  SCOPED_TRACE("seed " + std::to_string(seed) +
-               " (rerun with VY_TEST_SEED=" + std::to_string(seed) + ")");
+  SCOPED_TRACE(vytest::SeedNote(seed));
   std::mt19937 rng(seed);
   const char16_t units[] = {u'a',   0x7F,   0x80,   0x7FF,  0x800,  0xD7FF, 0xD800,
                             0xDBFF, 0xDC00, 0xDFFF, 0xE000, 0xFFFD, 0xFFFF, u'z'};

@@ -1,7 +1,6 @@
 // Exhausted and changing resources around the file exports: too few file descriptors for a
 // stream's segments, a file-size limit while a fixed-size file is written, and segment files
 // replaced, deleted, cut and grown under an open stream.
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
@@ -17,30 +16,11 @@
 #include <gtest/gtest.h>
 
 #include "VY_Tool.h"
-#include "child_process.h"
-#include "fault_heap.h"
+#include "support/fault_heap.h"
+#include "support/process.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
-
-namespace vytest {
-
-int OpenDescriptors() {
-  DIR *dir = opendir("/proc/self/fd");
-  if (dir == nullptr) return -1;
-  int count = 0;
-  while (readdir(dir) != nullptr) ++count;
-  closedir(dir);
-  return count - 3;  // ".", ".." and the descriptor of the listing itself
-}
-
-int LowestFreeDescriptor() {
-  const int fd = dup(0);
-  if (fd >= 0) close(fd);
-  return fd;
-}
-
-}  // namespace vytest
 
 namespace {
 
@@ -69,7 +49,7 @@ TEST(OutOfDescriptors, StreamOpenGivesNullAndReleasesEveryFile) {
   TempDir dir;
   const std::vector<std::string> many = MakeSegments(dir, 64, "many");
   const std::vector<std::string> few = MakeSegments(dir, 5, "few");
-  const std::string failure = RunInChild([&] {
+  const vytest::ChildResult child = RunInChild([&] {
     const int lowest = vytest::LowestFreeDescriptor();
     if (lowest < 0) return 1;
     rlimit limit;
@@ -93,7 +73,7 @@ TEST(OutOfDescriptors, StreamOpenGivesNullAndReleasesEveryFile) {
     if (vytest::OpenDescriptors() != before) return 8;
     return 0;
   });
-  EXPECT_EQ("", failure);
+  EXPECT_TRUE(child.Passed()) << child << " (its exit code names the failed step)";
 }
 
 // No descriptor left at all: every file export that needs one gives its failure value (the
@@ -108,7 +88,7 @@ TEST(OutOfDescriptors, FileExportsGiveTheirFailureValues) {
   ASSERT_TRUE(fs::create_directories(tree + "/a/b"));
   ASSERT_TRUE(WriteFile(tree + "/a/b/leaf", "x"));
   const std::string made = dir.Join("made");
-  const std::string failure = RunInChild([&] {
+  const vytest::ChildResult child = RunInChild([&] {
     const int lowest = vytest::LowestFreeDescriptor();
     if (lowest < 0) return 1;
     rlimit limit;
@@ -133,26 +113,25 @@ TEST(OutOfDescriptors, FileExportsGiveTheirFailureValues) {
     if (VYDeleteDir(tree.c_str()) != 0 || VYIsFileOrDirExists(tree.c_str()) != 0) return 15;
     return 0;
   });
-  EXPECT_EQ("", failure);
+  EXPECT_TRUE(child.Passed()) << child << " (its exit code names the failed step)";
 }
 
 // A file-size limit below the count, with SIGXFSZ ignored so that writes past it fail with
 // EFBIG, and the writer's block refused, so that it fills through its small fallback block:
 // VYCreateFixSizeFile returns 0 at once (a count of 2^40 would take hours if it went on), and
 // the file holds exactly the bytes up to the limit, every one 0x01; a count above 32 bits is
-// not cut to its low half. (The file-system suite tests the limit with the heap intact.) A
-// watchdog alarm ends a child that does not return.
+// not cut to its low half. (The file-system suite tests the limit with the heap intact.) The
+// child's time limit ends a child that does not return.
 TEST(FileSizeLimit, FixSizeFileStopsAtTheLimitWithTheBytesWrittenBefore) {
   TempDir dir;
   const std::string path = dir.Join("limited");
   constexpr rlim_t kLimit = 100003;  // not a multiple of any block size
-  const std::string failure = RunInChild([&] {
+  const vytest::ChildResult child = RunInChild([&] {
     if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR) return 1;
     rlimit limit;
     if (getrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
     limit.rlim_cur = kLimit;
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 3;
-    alarm(120);
     const uint64_t counts[] = {uint64_t{1} << 40, (uint64_t{1} << 32) + 5, kLimit + 1};
     vytest::FaultHeap heap;
     for (uint64_t count : counts) {
@@ -171,18 +150,16 @@ TEST(FileSizeLimit, FixSizeFileStopsAtTheLimitWithTheBytesWrittenBefore) {
     if (vytest::ReadFile(path) != std::string(kLimit, '\x01')) return 41;
     return 0;
   });
-  EXPECT_EQ("", failure);
+  EXPECT_TRUE(child.Passed()) << child << " (its exit code names the failed step)";
 }
 
 // A full disk: every write to /dev/full fails with ENOSPC. VYCreateFixSizeFile returns 0 at
-// once rather than trying 2^40 single writes (the watchdog ends a child that goes on).
+// once rather than trying 2^40 single writes (the time limit ends a child that goes on).
 TEST(FullDisk, FixSizeFileReturnsAtTheFirstFailedWrite) {
   if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no writable /dev/full here";
-  const std::string failure = RunInChild([] {
-    alarm(120);
-    return VYCreateFixSizeFile("/dev/full", uint64_t{1} << 40) == 0 ? 0 : 1;
-  });
-  EXPECT_EQ("", failure);
+  const vytest::ChildResult child =
+      RunInChild([] { return VYCreateFixSizeFile("/dev/full", uint64_t{1} << 40) == 0 ? 0 : 1; });
+  EXPECT_TRUE(child.Passed()) << child << " (its exit code names the failed step)";
 }
 
 // The record's own invariants: the current segment exists, the offset lies inside its

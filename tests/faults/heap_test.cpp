@@ -11,7 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "VY_Tool.h"
-#include "fault_heap.h"
+#include "support/fault_heap.h"
+#include "support/heap_exhaust.h"
 #include "support/test_support.h"
 
 namespace {

@@ -2,7 +2,6 @@
 // the os table, what they give when the platform's converter fails, and what length they hand
 // the converter.
 #include <stddef.h>
-#include <string.h>
 
 #include <vector>
 
@@ -10,30 +9,17 @@
 
 #include "VY_Tool.h"
 #include "base/utf.h"
+#include "support/fault_heap.h"
 #include "support/os_override.h"
 
 namespace {
 
-size_t g_last_size = 0;
-void *(*g_real_malloc)(size_t) = nullptr;
-
-// Blocks come filled with junk, so that a byte the library leaves unset shows.
-void *RecordingMalloc(size_t size) {
-  g_last_size = size;
-  void *block = g_real_malloc(size);
-  if (block != nullptr) memset(block, 0xA5, size);
-  return block;
-}
-
+// Blocks come filled with junk (support/fault_heap.h), so that a byte the library leaves unset
+// shows.
 class BlockSize : public ::testing::Test {
  protected:
-  void SetUp() override {
-    g_real_malloc = os_.saved().malloc;
-    os_->malloc = RecordingMalloc;
-    g_last_size = 0;
-  }
-
-  vytest::OsOverride os_;
+  vytest::FaultHeap heap_;
+  vytest::OsOverride os_;  // over the heap: the converters
 };
 
 TEST_F(BlockSize, Utf16BlockHoldsTheUnitsAndOneTerminator) {
@@ -46,7 +32,7 @@ TEST_F(BlockSize, Utf16BlockHoldsTheUnitsAndOneTerminator) {
     int32_t length = -1;
     VYWChar *block = VYUtf82Unicode(c.utf8, &length);
     ASSERT_NE(nullptr, block);
-    EXPECT_EQ(c.units * sizeof(VYWChar), g_last_size) << c.utf8;
+    EXPECT_EQ(c.units * sizeof(VYWChar), heap_.last_size()) << c.utf8;
     EXPECT_EQ(static_cast<int32_t>(c.units - 1), length);
     VYCallStdFree(block);
   }
@@ -61,17 +47,17 @@ TEST_F(BlockSize, Utf8BlockHoldsTheBytesTheTerminatorAndASpareByte) {
   for (const Case &c : cases) {
     char *block = VYUnicode2Utf8(c.utf16);
     ASSERT_NE(nullptr, block);
-    EXPECT_EQ(c.bytes, g_last_size);
+    EXPECT_EQ(c.bytes, heap_.last_size());
     VYCallStdFree(block);
   }
   char *from_null = VYUnicode2Utf8(nullptr);
   ASSERT_NE(nullptr, from_null);
-  EXPECT_EQ(1u, g_last_size);
+  EXPECT_EQ(1u, heap_.last_size());
   VYCallStdFree(from_null);
 }
 
 TEST_F(BlockSize, ExhaustedHeapGivesNull) {
-  os_->malloc = [](size_t) -> void * { return nullptr; };
+  heap_.FailEvery();
   int32_t length = -1;
   EXPECT_EQ(nullptr, VYUtf82Unicode("abc", &length));
   EXPECT_EQ(0, length);
@@ -87,11 +73,11 @@ TEST_F(BlockSize, FailedConversionGivesNoText) {
   int32_t length = -1;
   EXPECT_EQ(nullptr, VYUtf82Unicode("abc", &length));
   EXPECT_EQ(0, length);
-  EXPECT_EQ(0u, g_last_size);
+  EXPECT_EQ(0u, heap_.last_size());
   const VYWChar text[] = {0x41, 0};
   char *utf8 = VYUnicode2Utf8(text);
   ASSERT_NE(nullptr, utf8);
-  EXPECT_EQ(1u, g_last_size);
+  EXPECT_EQ(1u, heap_.last_size());
   EXPECT_EQ('\0', utf8[0]);
   VYCallStdFree(utf8);
 }

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "VY_Tool.h"
+#include "support/seed.h"
 #include "support/test_support.h"
 #include "support/utf_text.h"
 
@@ -23,6 +24,7 @@ using vytest::AppendCodePoint;
 using vytest::ExactCopy;
 using vytest::FromU16;
 using vytest::Hex;
+using vytest::IsWellFormedUtf16;
 using vytest::RandomCodePoint;
 using vytest::U16;
 using vytest::Units;
@@ -33,20 +35,6 @@ constexpr bool kSystemConversion =
 #else
 constexpr bool kSystemConversion = false;
 #endif
-
-// True when the units hold no unpaired surrogate.
-bool WellFormedUtf16(const std::u16string &units) {
-  for (size_t i = 0; i < units.size(); ++i) {
-    const char16_t u = units[i];
-    if (u >= 0xD800 && u < 0xDC00) {
-      if (i + 1 == units.size() || units[i + 1] < 0xDC00 || units[i + 1] > 0xDFFF) return false;
-      ++i;
-    } else if (u >= 0xDC00 && u <= 0xDFFF) {
-      return false;
-    }
-  }
-  return true;
-}
 
 // Converts with VYUtf82Unicode and checks what holds for every non-empty input on every
 // platform: a block, the reported length = the units before the terminator, well-formed
@@ -59,7 +47,7 @@ std::u16string ToUtf16Checked(const std::string &utf8) {
   if (block == nullptr) return std::u16string();
   const std::u16string units = FromU16(block);
   EXPECT_EQ(static_cast<int32_t>(units.size()), length) << Hex(utf8);
-  EXPECT_TRUE(WellFormedUtf16(units)) << Hex(utf8) << " -> " << Hex(units);
+  EXPECT_TRUE(IsWellFormedUtf16(units)) << Hex(utf8) << " -> " << Hex(units);
   VYCallStdFree(block);
   return units;
 }
@@ -318,8 +306,7 @@ TEST(Utf8Utf16, LongTextsConvertWhole) {
 
 TEST(Utf8Utf16, RandomWellFormedTextsRoundTrip) {
   const uint32_t seed = vytest::Seed();
-  SCOPED_TRACE("seed " + std::to_string(seed) +
-               " (rerun with VY_TEST_SEED=" + std::to_string(seed) + ")");
+  SCOPED_TRACE(vytest::SeedNote(seed));
   std::mt19937 rng(seed);
   for (int text = 0; text < 2000 && !HasFailure(); ++text) {
     const int count = std::uniform_int_distribution<int>(1, 80)(rng);

@@ -14,9 +14,10 @@
 #include <gtest/gtest.h>
 
 #include "VY_Tool.h"
-#include "faults/child_process.h"
 #include "os/os.h"
+#include "support/fault_heap.h"
 #include "support/os_override.h"
+#include "support/process.h"
 #include "support/test_support.h"
 
 namespace {
@@ -29,14 +30,12 @@ struct MoveScript {
   bool moved = false;
 };
 MoveScript g_move;
-void *(*g_real_malloc)(size_t) = malloc;
 
 // The walk's stack grows to 128 levels (8 KiB) when it is 64 levels down: far enough for the
 // levels near the top to be closed. Then the folder is moved.
-void *MovingMalloc(size_t size) {
+void MoveOnGrowth(size_t size) {
   if (!g_move.moved && size >= 8192)
     g_move.moved = rename(g_move.from.c_str(), g_move.to.c_str()) == 0;
-  return g_real_malloc(size);
 }
 
 // The walk comes back to the moved folder, finds that its ".." is not the level it left there,
@@ -59,9 +58,8 @@ TEST(DeleteWalk, StopsWhenALevelIsMovedOutOfTheTree) {
   ASSERT_TRUE(vytest::WriteFile(above + "/canary", "above"));
   g_move = MoveScript{top + "/d", outside + "/moved"};
   {
-    vytest::OsOverride os;
-    g_real_malloc = os.saved().malloc;
-    os->malloc = MovingMalloc;
+    vytest::FaultHeap heap;
+    heap.OnRequest(MoveOnGrowth);
     VYDeleteDir(tree.c_str());
   }
   ASSERT_TRUE(g_move.moved);
@@ -135,8 +133,7 @@ TEST(NoWaitOpen, ModesActAsTheRuntimesFopen) {
 
 struct Script {
   size_t fail_at = SIZE_MAX;  // the write (from 0) that fails, writing nothing
-  bool no_memory = false;
-  bool no_room = false;  // every reservation fails
+  bool no_room = false;       // every reservation fails
   size_t writes = 0;
   size_t closes = 0;
   uint64_t bytes = 0;
@@ -192,17 +189,11 @@ class FixSizeWriter : public ::testing::Test {
     os_->fwrite = ScriptedWrite;
     os_->fclose = ScriptedClose;
     os_->reserve_space = ScriptedReserve;
-    os_->malloc = ScriptedMalloc;
   }
 
-  static void *ScriptedMalloc(size_t size) {
-    return g_script.no_memory ? nullptr : g_saved_malloc(size);
-  }
-
-  vytest::OsOverride os_;
-  static void *(*g_saved_malloc)(size_t);
+  vytest::FaultHeap heap_;
+  vytest::OsOverride os_;  // over the heap: the scripted stream
 };
-void *(*FixSizeWriter::g_saved_malloc)(size_t) = malloc;
 
 using Reservations = std::vector<Script::Reservation>;
 
@@ -248,7 +239,7 @@ TEST_F(FixSizeWriter, NoRoomIsReservedForAnEmptyFile) {
 }
 
 TEST_F(FixSizeWriter, WithoutMemoryWritesSmallerBlocks) {
-  g_script.no_memory = true;
+  heap_.FailEvery();
   EXPECT_EQ(0, VYCreateFixSizeFile("any", 100000));
   EXPECT_EQ(100000u, g_script.bytes);
   EXPECT_TRUE(g_script.only_ones);
@@ -295,7 +286,7 @@ TEST(ReserveSpace, KeepsTheLengthAndGivesTheRoomBack) {
 // Room the writes could never fill is not taken: a file-size limit below it.
 TEST(ReserveSpace, RefusesRoomBeyondTheFileSizeLimit) {
   RealFile real;
-  const std::string failure = vytest::RunInChild([&] {
+  const vytest::ChildResult child = vytest::RunInChild([&] {
     rlimit limit;
     if (getrlimit(RLIMIT_FSIZE, &limit) != 0) return 1;
     limit.rlim_cur = 1 << 20;
@@ -310,7 +301,7 @@ TEST(ReserveSpace, RefusesRoomBeyondTheFileSizeLimit) {
     if (stat_result != 0 || st.st_blocks * 512 >= (1 << 20)) return 5;
     return 0;
   });
-  EXPECT_EQ("", failure);
+  EXPECT_TRUE(child.Passed()) << child << " (its exit code names the failed step)";
 }
 
 // With the platform refusing every reservation, the files are what they are with it.

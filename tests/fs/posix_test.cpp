@@ -9,6 +9,7 @@
 
 #include "VY_Tool.h"
 #include "fs_fixture.h"
+#include "support/process.h"
 #include "support/test_support.h"
 
 #if !defined(_WIN32)
@@ -28,7 +29,6 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -41,31 +41,6 @@ using vytest::WriteFile;
 #if !defined(_WIN32)
 
 constexpr int kChildSkip = 77;
-constexpr int kChildTimedOut = 128 + SIGALRM;
-
-// Starts `body` in a child process, which the alarm ends after `limit` seconds: a child that
-// never returns fails the test instead of hanging it. The child leaves with _exit: no test
-// machinery runs there. -1 when it cannot be started.
-pid_t StartChild(const std::function<int()> &body, unsigned limit = 120) {
-  const pid_t child = fork();
-  if (child == 0) {
-    alarm(limit);
-    _exit(body());
-  }
-  return child;
-}
-
-// The exit status of the child (128 + the signal that ended it), or -1.
-int WaitChild(pid_t child) {
-  int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child) return -1;
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return WEXITSTATUS(status);
-}
-
-int InChild(const std::function<int()> &body, unsigned limit = 120) {
-  return WaitChild(StartChild(body, limit));
-}
 
 // Gives up root for the user nobody; false when that is not possible.
 bool BecomeNobody() {
@@ -79,7 +54,7 @@ TEST_F(FsTest, UnreadableFileExistsButIsNoReadableFile) {
   ASSERT_TRUE(WriteFile(name, "hidden"));
   ASSERT_EQ(0, chmod(name.c_str(), 0));
   ASSERT_EQ(0, chmod(dir_.path().c_str(), 0755));
-  const int status = InChild([&] {
+  const ChildResult child = RunInChild([&] {
     if (!BecomeNobody()) return kChildSkip;
     int failures = 0;
     if (VYIsFileOrDirExists(name.c_str()) != 1) failures |= 1;
@@ -88,22 +63,22 @@ TEST_F(FsTest, UnreadableFileExistsButIsNoReadableFile) {
     if (VYfopen(name.c_str(), "rb") != nullptr) failures |= 8;
     return failures;
   });
-  if (status == kChildSkip) GTEST_SKIP() << "cannot run a child process as the user nobody";
-  EXPECT_EQ(0, status) << "bits: 1 exists, 2 is-file, 4 size, 8 fopen";
+  if (child.Exited(kChildSkip)) GTEST_SKIP() << "cannot run a child process as the user nobody";
+  EXPECT_TRUE(child.Passed()) << child << "; bits: 1 exists, 2 is-file, 4 size, 8 fopen";
 }
 
 TEST_F(FsTest, FixSizeFileStopsAtTheFirstFailedWrite) {
   const std::string name = Path("limited");
   const rlim_t limit = 1000003;  // not a multiple of any block size
-  const int status = InChild([&] {
+  const ChildResult child = RunInChild([&] {
     signal(SIGXFSZ, SIG_IGN);
     const struct rlimit cap = {limit, limit};
     if (setrlimit(RLIMIT_FSIZE, &cap) != 0) return kChildSkip;
     // 2^50 bytes: a writer that went on after the failure would not end.
     return VYCreateFixSizeFile(name.c_str(), uint64_t{1} << 50) == 0 ? 0 : 1;
   });
-  if (status == kChildSkip) GTEST_SKIP() << "setrlimit(RLIMIT_FSIZE) refused";
-  ASSERT_EQ(0, status) << "128 + signal when the child was killed";
+  if (child.Exited(kChildSkip)) GTEST_SKIP() << "setrlimit(RLIMIT_FSIZE) refused";
+  ASSERT_TRUE(child.Passed()) << child;
   EXPECT_EQ(std::string(limit, '\x01'), ReadFile(name));
 }
 
@@ -114,7 +89,7 @@ TEST_F(FsTest, DeleteDirRefusesTheRoot) {
   ASSERT_TRUE(MakeDirs(jail + "/sub"));
   ASSERT_TRUE(WriteFile(jail + "/canary", "alive"));
   ASSERT_TRUE(WriteFile(jail + "/sub/canary", "alive"));
-  const int status = InChild([&] {
+  const ChildResult child = RunInChild([&] {
     if (chdir(dir_.path().c_str()) != 0) return kChildSkip;
     if (chroot("jail") != 0) return kChildSkip;  // from here on "/" is the jail
     // By name, and by a relative name for the same directory (the current directory stays
@@ -124,8 +99,8 @@ TEST_F(FsTest, DeleteDirRefusesTheRoot) {
     }
     return 0;
   });
-  if (status == kChildSkip) GTEST_SKIP() << "cannot change the root directory (not root?)";
-  ASSERT_EQ(0, status);
+  if (child.Exited(kChildSkip)) GTEST_SKIP() << "cannot change the root directory (not root?)";
+  ASSERT_TRUE(child.Passed()) << child;
   EXPECT_EQ("alive", ReadFile(jail + "/canary"));
   EXPECT_EQ("alive", ReadFile(jail + "/sub/canary"));
 }
@@ -168,8 +143,8 @@ TEST_F(FsTest, FifoIsNoFileAndOnlyVYfopenWaits) {
     ASSERT_TRUE(peer.flags < 0 || end >= 0) << peer.peer;
     for (const auto &call : calls) {
       SCOPED_TRACE(std::string(call.call) + " with " + peer.peer);
-      EXPECT_EQ(0, InChild([&] { return call.answers() ? 0 : 1; }, kFifoLimit))
-          << "1: a wrong answer; " << kChildTimedOut << ": still waiting at the time limit";
+      const ChildResult child = RunInChild([&] { return call.answers() ? 0 : 1; }, kFifoLimit);
+      EXPECT_TRUE(child.Passed()) << child << " (1: a wrong answer)";
       // Nothing went into the FIFO (a read finds no writer, or no data), and it is still one.
       char byte = 0;
       if (end >= 0) {
@@ -188,7 +163,7 @@ TEST_F(FsTest, VYfopenOnAFifoWaitsForTheWriter) {
   const std::string message = "through the fifo";
   // The reader's VYfopen returns once the writer has opened its end, and then reads all of
   // what it wrote; the writer's open waits in turn for the reader's.
-  const pid_t reader = StartChild(
+  const ChildProcess reader = StartChild(
       [&] {
         FILE *file = VYfopen(fifo.c_str(), "r");
         if (file == nullptr) return 1;
@@ -198,7 +173,7 @@ TEST_F(FsTest, VYfopenOnAFifoWaitsForTheWriter) {
         return std::string(buffer, got) == message ? 0 : 2;
       },
       kFifoLimit);
-  const pid_t writer = StartChild(
+  const ChildProcess writer = StartChild(
       [&] {
         const int end = open(fifo.c_str(), O_WRONLY);
         if (end < 0) return 1;
@@ -208,8 +183,10 @@ TEST_F(FsTest, VYfopenOnAFifoWaitsForTheWriter) {
         return wrote ? 0 : 2;
       },
       kFifoLimit);
-  EXPECT_EQ(0, WaitChild(reader)) << "1: refused, 2: read something else";
-  EXPECT_EQ(0, WaitChild(writer)) << kChildTimedOut << ": no reader opened the FIFO";
+  const ChildResult read = WaitChild(reader);
+  const ChildResult written = WaitChild(writer);
+  EXPECT_TRUE(read.Passed()) << read << " (1: refused, 2: read something else)";
+  EXPECT_TRUE(written.Passed()) << written << " (timed out: no reader opened the FIFO)";
 }
 
 // Below `root`, a chain of `levels` directories named "d", made relative to the previous one so
@@ -267,28 +244,29 @@ TEST_F(FsTest, DeleteDirRemovesChainsOfAnyDepthWithFewDescriptors) {
     ASSERT_TRUE(MakeChain(root, c.levels));
     // The child closes what it inherited, so that the table of the grandchild it starts holds
     // 64 slots (unless valgrind keeps its own descriptors up there).
-    const int status = InChild([&] {
+    const ChildResult child = RunInChild([&] {
       close_range(3, ~0U, 0);
-      return InChild([&] {
-        struct rlimit limit;
-        if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 2;
-        limit.rlim_cur = static_cast<rlim_t>(3 + c.free_descriptors);
-        if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return 3;
-        const int slots = DescriptorSlots();
-        if (VYDeleteDir(root.c_str()) != 0) return 4;
-        if (slots != 64) return kTableUnseen;
-        return DescriptorSlots() == 64 ? 0 : kTableGrew;
-      });
+      return RunInChild([&] {
+               struct rlimit limit;
+               if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 2;
+               limit.rlim_cur = static_cast<rlim_t>(3 + c.free_descriptors);
+               if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return 3;
+               const int slots = DescriptorSlots();
+               if (VYDeleteDir(root.c_str()) != 0) return 4;
+               if (slots != 64) return kTableUnseen;
+               return DescriptorSlots() == 64 ? 0 : kTableGrew;
+             })
+          .ShellStatus();
     });
     const std::string shown = std::to_string(c.levels) + " levels, " +
                               std::to_string(c.free_descriptors) + " free descriptors";
-    if (status == kTableUnseen) {
+    if (child.Exited(kTableUnseen)) {
       printf("note: the descriptor table was larger than 64 slots already (%s)\n", shown.c_str());
       fflush(stdout);  // before the next child inherits the buffer
-    } else if (status == kTableGrew) {
+    } else if (child.Exited(kTableGrew)) {
       ADD_FAILURE() << shown << ": more than 64 descriptors open at once";
     } else {
-      EXPECT_EQ(0, status) << shown << ": the step that failed in the child";
+      EXPECT_TRUE(child.Passed()) << child << ", " << shown << " (the exit code names the step)";
     }
     EXPECT_FALSE(Exists(root)) << shown;
     if (Exists(root)) system(("rm -rf '" + root + "'").c_str());  // beyond remove_all's reach
@@ -390,7 +368,7 @@ TEST_F(FsTest, DeleteDirLeavesMountsInPlace) {
     }
 
     const std::string why_file = base + "/why";
-    const int status = InChild([&] {
+    const ChildResult child = RunInChild([&] {
       std::string why = PrivateMounts();
       for (const auto &[from, at] : {std::pair<std::string, std::string>{"", tree + "/fs"},
                                      {"", tree + "/" + deep + "/fs"},
@@ -429,9 +407,12 @@ TEST_F(FsTest, DeleteDirLeavesMountsInPlace) {
       }
       return failures;
     });
-    if (status == kChildSkip) GTEST_SKIP() << "no private mount namespace: " << ReadFile(why_file);
+    if (child.Exited(kChildSkip)) {
+      GTEST_SKIP() << "no private mount namespace: " << ReadFile(why_file);
+    }
     const char *shown = statx_refused ? "mount ids from /proc" : "mount ids from statx";
-    EXPECT_EQ(0, status) << shown << "; bits: 1 the tree, 2 the mounted folder, 4 the canaries";
+    EXPECT_TRUE(child.Passed()) << child << ", " << shown
+                                << "; bits: 1 the tree, 2 the mounted folder, 4 the canaries";
     EXPECT_EQ("one", ReadFile(outside1 + "/canary")) << shown;
     EXPECT_EQ("2", ReadFile(outside2 + "/canary")) << shown;
   }

@@ -8,6 +8,7 @@
 
 #include "VY_Tool.h"
 #include "fs_fixture.h"
+#include "support/process.h"
 #include "support/test_support.h"
 
 namespace vytest {
@@ -18,17 +19,6 @@ using vytest::WriteFile;
 
 // A name in several scripts, one character outside the Basic Multilingual Plane.
 const std::string kWideName = "caf\xC3\xA9-\xE6\x97\xA5\xE6\x9C\xAC-\xF0\x9F\x98\x80";
-
-#if defined(__linux__)
-int OpenDescriptors() {
-  int count = 0;
-  for (const auto &entry : stdfs::directory_iterator("/proc/self/fd")) {
-    (void)entry;
-    ++count;
-  }
-  return count;
-}
-#endif
 
 TEST_F(FsTest, SizeOfFilesEmptyAndMissing) {
   ASSERT_TRUE(WriteFile(Path("seven"), "1234567"));

@@ -12,7 +12,7 @@
 
 #include "VY_Tool.h"
 #include "num/unique.h"
-#include "support/os_override.h"
+#include "support/fault_heap.h"
 
 namespace {
 
@@ -133,23 +133,6 @@ std::vector<void *> FirstOccurrences(std::vector<void *> array) {
   return array;
 }
 
-// A heap that refuses every request above a limit and remembers the largest it granted.
-struct LimitedHeap {
-  static size_t limit, largest;
-  static void *Calloc(size_t count, size_t size) {
-    if (size != 0 && count > limit / size) return nullptr;
-    largest = std::max(largest, count * size);
-    return calloc(count, size);
-  }
-  static void *Malloc(size_t size) {
-    if (size > limit) return nullptr;
-    largest = std::max(largest, size);
-    return malloc(size);
-  }
-};
-size_t LimitedHeap::limit = 0;
-size_t LimitedHeap::largest = 0;
-
 // Without the table for the whole array, the largest one that can be had; without any, the one
 // on the stack. Either way the result is the same.
 TEST(UniquePaths, UnderMemoryPressureTheLargestTableDoesIt) {
@@ -166,16 +149,17 @@ TEST(UniquePaths, UnderMemoryPressureTheLargestTableDoesIt) {
     const std::vector<void *> input =
         RandomArray(random, c.size, static_cast<uint32_t>(c.size / 3));
     std::vector<void *> array = input;
-    LimitedHeap::limit = c.limit;
-    LimitedHeap::largest = 0;
+    size_t largest = 0;  // the largest request granted
     {
-      vytest::OsOverride os;
-      os->calloc = LimitedHeap::Calloc;
-      os->malloc = LimitedHeap::Malloc;
+      vytest::FaultHeap heap;
+      heap.FailAbove(c.limit);
       VYUniquePArray(array.data(), static_cast<int32_t>(array.size()));
+      for (const vytest::FaultHeap::Block &block : heap.granted()) {
+        largest = std::max(largest, block.bytes);
+      }
     }
     EXPECT_EQ(FirstOccurrences(input), array) << "size " << c.size << " limit " << c.limit;
-    EXPECT_EQ(c.table, LimitedHeap::largest) << "size " << c.size;
+    EXPECT_EQ(c.table, largest) << "size " << c.size;
   }
 }
 

@@ -13,6 +13,7 @@
 
 #include "VY_Tool.h"
 #include "stream/stream_fixture.h"
+#include "support/process.h"
 
 namespace {
 
@@ -22,17 +23,8 @@ using vytest::PlaceOf;
 using vytest::SegmentFiles;
 using vytest::StreamGuard;
 using vytest::TempDir;
-
 #if defined(__linux__)
-// The process's open file descriptors.
-int OpenDescriptors() {
-  int count = 0;
-  for (const auto &entry : fs::directory_iterator("/proc/self/fd")) {
-    (void)entry;
-    ++count;
-  }
-  return count;
-}
+using vytest::OpenDescriptors;
 #endif
 
 // Entries of a path list for an open that must fail.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "VY_Tool.h"
+#include "support/fault_heap.h"
 #include "support/os_override.h"
 #include "stream/stream_fixture.h"
 
@@ -20,15 +21,15 @@ using vytest::PlaceOf;
 using vytest::SegmentFiles;
 using vytest::StreamGuard;
 
-// Counts what the library takes from the heap and the file system, and fails the calls it is
-// told to fail. The original table comes back when the fixture ends.
+// Counts what the library takes from the heap (a FaultHeap) and the file system, and fails the
+// calls it is told to fail. The original table comes back when the fixture ends.
 struct Faults {
   static Faults *current;
-  vytest::OsOverride os;
+  vytest::FaultHeap heap;
+  vytest::OsOverride os;  // over the fault heap
   const vy::os::Table &real = os.saved();
-  long allocations = 0, releases = 0, opens = 0, closes = 0;
-  long alloc_calls = 0, fail_alloc_at = -1;  // index of the allocation call to fail
-  long seek_calls = 0, fail_seek_at = -1;    // index of the seek64 call to fail
+  long opens = 0, closes = 0;
+  long seek_calls = 0, fail_seek_at = -1;  // index of the seek64 call to fail
   long tell_calls = 0, fail_tell_at = -1;
   long rewind_calls = 0;
   long read_calls = 0, short_read_at = -1;  // that fread reads only `reported` bytes,
@@ -39,16 +40,6 @@ struct Faults {
   Faults() {
     current = this;
     vy::os::Table &table = os.table();
-    table.malloc = [](size_t size) {
-      return current->Count(current->Fail() ? nullptr : current->real.malloc(size));
-    };
-    table.calloc = [](size_t n, size_t size) {
-      return current->Count(current->Fail() ? nullptr : current->real.calloc(n, size));
-    };
-    table.free = [](void *block) {
-      if (block != nullptr) ++current->releases;
-      current->real.free(block);
-    };
     table.fopen = [](const char *path, const char *mode) {
       FILE *file = current->real.fopen(path, mode);
       if (file != nullptr) ++current->opens;
@@ -86,18 +77,17 @@ struct Faults {
   Faults(const Faults &) = delete;
   Faults &operator=(const Faults &) = delete;
 
-  bool Fail() { return alloc_calls++ == fail_alloc_at; }
-  void *Count(void *block) {
-    if (block != nullptr) ++allocations;
-    return block;
-  }
-  void Reset() {
-    allocations = releases = opens = closes = 0;
-    alloc_calls = seek_calls = tell_calls = rewind_calls = read_calls = 0;
-    fail_alloc_at = fail_seek_at = fail_tell_at = short_read_at = -1;
+  // Starts a new count; `fail_alloc_at` (from 0) is the heap request to refuse, -1 none.
+  void Reset(long fail_alloc_at = -1) {
+    heap.FailRequest(fail_alloc_at + 1);
+    opens = closes = 0;
+    seek_calls = tell_calls = rewind_calls = read_calls = 0;
+    fail_seek_at = fail_tell_at = short_read_at = -1;
     error = false;
   }
-  bool Balanced() const { return allocations == releases && opens == closes; }
+  bool Balanced() const {
+    return heap.outstanding() == 0 && heap.foreign_frees() == 0 && opens == closes;
+  }
 };
 
 Faults *Faults::current = nullptr;
@@ -109,8 +99,7 @@ TEST(StreamFaults, OpenWithAnExhaustedHeapGivesNullAndLeaksNothing) {
   Faults faults;
   // Fail each allocation in turn, until the open needs no more than it gets.
   for (long fail = 0;; ++fail) {
-    faults.Reset();
-    faults.fail_alloc_at = fail;
+    faults.Reset(fail);
     VYFileStream *stream = files.Open();
     if (stream != nullptr) {
       EXPECT_GE(fail, 3) << "the record and its two arrays are three blocks";
@@ -119,9 +108,10 @@ TEST(StreamFaults, OpenWithAnExhaustedHeapGivesNullAndLeaksNothing) {
       EXPECT_TRUE(faults.Balanced());
       break;
     }
-    EXPECT_TRUE(faults.Balanced()) << "allocation " << fail << " failed: " << faults.allocations
-                                   << " blocks, " << faults.releases << " released; "
-                                   << faults.opens << " files, " << faults.closes << " closed";
+    EXPECT_TRUE(faults.Balanced())
+        << "allocation " << fail << " failed: " << faults.heap.outstanding() << " blocks left, "
+        << faults.heap.foreign_frees() << " foreign frees; " << faults.opens << " files, "
+        << faults.closes << " closed";
     ASSERT_LT(fail, 100);
   }
 }
@@ -150,7 +140,7 @@ TEST(StreamFaults, ReadAllocatesNothing) {
   Faults faults;
   std::string buffer(2u << 20, '#');
   EXPECT_EQ(big.size() + 12, VYFileStreamRead(&buffer[0], 1, 2u << 20, stream));
-  EXPECT_EQ(0, faults.alloc_calls);
+  EXPECT_EQ(0, faults.heap.requests());
   EXPECT_EQ(0u, stream->readSlack);
 }
 

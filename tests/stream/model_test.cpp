@@ -1,6 +1,6 @@
 // Random file sets and random sequences of every stream operation, each step checked against
-// a model of the stream kept here: the concatenated bytes and where each operation leaves the
-// stream, stated in terms of absolute positions. Set VY_STREAM_SEED to replay a run.
+// the model of support/stream_model.h (where each operation leaves the stream, in absolute
+// positions) and the concatenated bytes. VY_TEST_SEED replays a run.
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -16,131 +16,20 @@
 
 #include "VY_Tool.h"
 #include "stream/stream_fixture.h"
+#include "support/seed.h"
+#include "support/stream_model.h"
 
 namespace {
 
 using vytest::SegmentFiles;
 using vytest::StreamGuard;
+using vytest::StreamModel;
 
 const int64_t k4G = int64_t{1} << 32;
 
-// The stream as the documented rules describe it.
-class Model {
- public:
-  explicit Model(const std::vector<std::string> &segments) {
-    for (const std::string &segment : segments) {
-      starts_.push_back(total_);
-      total_ += static_cast<int64_t>(segment.size());
-      ends_.push_back(total_);
-      sizes_.push_back(static_cast<int64_t>(segment.size()));
-      all_ += segment;
-    }
-  }
-
-  int32_t count() const { return static_cast<int32_t>(sizes_.size()); }
-  int64_t total() const { return total_; }
-  const std::vector<int64_t> &sizes() const { return sizes_; }
-  const std::vector<int64_t> &starts() const { return starts_; }
-  int32_t index = 0;
-  int64_t offset = 0;
-  int64_t position = 0;
-  int64_t locked_position = 0;
-  int32_t locked_index = 0;
-  int64_t locked_offset = 0;
-  bool rewound = true;  // every file stands at 0: after open, a rewind or a seek to 0
-
-  // The end: on the last segment, at its size. No segments: always.
-  bool AtEnd() const { return count() == 0 || (index == count() - 1 && offset == sizes_.back()); }
-
-  uint32_t Read(uint32_t size, uint32_t count, std::string *bytes) {
-    bytes->clear();
-    if (AtEnd()) return 0;
-    const int64_t from = position;
-    const uint32_t moved = Advance(static_cast<uint32_t>(uint64_t{size} * count));
-    *bytes = all_.substr(static_cast<size_t>(from), moved);
-    return moved;
-  }
-
-  int32_t Seek(int64_t offset_arg, int32_t origin) {
-    if (origin == 0) return SeekFromStart(offset_arg);
-    if (origin == 2) return SeekFromEnd(offset_arg);
-    if (!AtEnd()) Advance(static_cast<uint32_t>(static_cast<uint64_t>(offset_arg)));
-    return 0;
-  }
-
-  int32_t LockSeek(int64_t offset_arg, int32_t origin) {
-    if (origin != 0) return Seek(offset_arg, origin);
-    if (offset_arg > total_) return -1;  // then the sum lies beyond the end as well
-    return SeekFromStart(offset_arg + locked_position);
-  }
-
-  void Rewind() { index = 0, offset = 0, position = 0, rewound = true; }
-  void Lock() { locked_position = position, locked_index = index, locked_offset = offset; }
-  void Unlock() { locked_position = 0, locked_index = 0, locked_offset = 0; }
-
- private:
-  void Put(int64_t target, int32_t segment) {
-    rewound = false;
-    index = segment;
-    offset = target - starts_[static_cast<size_t>(segment)];
-    position = target;
-  }
-
-  // Moves on by `distance` bytes, or to the end. A move that is met in full ends in the first
-  // segment, from the current one on, that ends at or after the target; one cut short by the
-  // end of the stream ends on the last segment.
-  uint32_t Advance(uint32_t distance) {
-    if (distance == 0) return 0;
-    const int64_t left = total_ - position;
-    const int64_t moved = std::min<int64_t>(distance, left);
-    const int64_t target = position + moved;
-    int32_t segment = count() - 1;
-    if (moved == distance) {
-      segment = index;
-      while (ends_[static_cast<size_t>(segment)] < target) ++segment;
-    }
-    Put(target, segment);
-    return static_cast<uint32_t>(moved);
-  }
-
-  // At a boundary: the end of the earlier segment.
-  int32_t SeekFromStart(int64_t target) {
-    if (target == 0) {
-      Rewind();
-      return 0;
-    }
-    if (target < 0 || target > total_) return -1;
-    int32_t segment = 0;
-    while (ends_[static_cast<size_t>(segment)] < target) ++segment;
-    Put(target, segment);
-    return 0;
-  }
-
-  // At a boundary: the start of the later segment (the last segment starting at or before).
-  int32_t SeekFromEnd(int64_t distance) {
-    if (count() == 0 || distance <= 0 || distance > total_) return -1;
-    const int64_t target = total_ - distance;
-    int32_t segment = count() - 1;
-    while (starts_[static_cast<size_t>(segment)] > target) --segment;
-    Put(target, segment);
-    return 0;
-  }
-
-  std::vector<int64_t> sizes_, starts_, ends_;
-  int64_t total_ = 0;
-  std::string all_;
-};
-
-uint64_t ChooseSeed() {
-  const char *given = getenv("VY_STREAM_SEED");
-  if (given != nullptr && *given != '\0') return strtoull(given, nullptr, 0);
-  std::random_device entropy;
-  return (uint64_t{entropy()} << 32) ^ entropy();
-}
-
 class Generator {
  public:
-  explicit Generator(uint64_t seed) : random_(seed) {}
+  explicit Generator(uint32_t seed) : random_(seed) {}
 
   int64_t Between(int64_t low, int64_t high) {  // inclusive
     return std::uniform_int_distribution<int64_t>(low, high)(random_);
@@ -166,7 +55,7 @@ class Generator {
 
   // Offsets that reach every rule: 0, negative, the boundaries, past the end, large ones and
   // ones whose low 32 bits are small.
-  int64_t Offset(const Model &model) {
+  int64_t Offset(const StreamModel &model) {
     const int64_t total = model.total();
     switch (Between(0, 13)) {
       case 0:
@@ -260,36 +149,16 @@ class Generator {
   std::mt19937_64 random_;
 };
 
-// Every field of the record against the model, and the files and sizes fixed at open.
-::testing::AssertionResult RecordMatches(const VYFileStream *stream, const Model &model,
+// Every field of the record against the model, and the files fixed at open and where they
+// stand: the current one at the offset, and after a rewind every one at 0.
+::testing::AssertionResult RecordMatches(const VYFileStream *stream, const StreamModel &model,
                                          const std::vector<FILE *> &files) {
   std::ostringstream why;
-  if (stream->segmentCount != model.count()) why << " segmentCount " << stream->segmentCount;
-  if (stream->totalSize != model.total()) why << " totalSize " << stream->totalSize;
+  why << model.Differences(stream);
   for (int32_t i = 0; i < model.count() && i < stream->segmentCount; ++i) {
     if (stream->segmentFiles[i] != files[static_cast<size_t>(i)])
       why << " segmentFiles[" << i << "]";
-    if (stream->segmentSizes[i] != model.sizes()[static_cast<size_t>(i)]) {
-      why << " segmentSizes[" << i << "] " << stream->segmentSizes[i];
-    }
   }
-  if (stream->position != model.position) why << " position " << stream->position;
-  if (stream->segmentIndex != model.index) why << " segmentIndex " << stream->segmentIndex;
-  if (stream->segmentOffset != model.offset) why << " segmentOffset " << stream->segmentOffset;
-  if (stream->lockedPosition != model.locked_position) {
-    why << " lockedPosition " << stream->lockedPosition;
-  }
-  if (stream->lockedSegmentIndex != model.locked_index) {
-    why << " lockedSegmentIndex " << stream->lockedSegmentIndex;
-  }
-  if (stream->lockedSegmentOffset != model.locked_offset) {
-    why << " lockedSegmentOffset " << stream->lockedSegmentOffset;
-  }
-  if (stream->readSlack != 0) why << " readSlack " << stream->readSlack;
-  if (VYFileStreamTell(stream) != model.position) why << " Tell " << VYFileStreamTell(stream);
-  const int32_t eof = model.AtEnd() ? 1 : 0;
-  if (VYFileStreamEOF(stream) != eof) why << " EOF " << VYFileStreamEOF(stream);
-  // Where the files stand: the current one at the offset, and after a rewind every one at 0.
   for (int32_t i = 0; i < model.count() && i < stream->segmentCount; ++i) {
     const long at = ftell(stream->segmentFiles[i]);
     if (i == model.index && at != model.offset) why << " current file at " << at;
@@ -297,9 +166,7 @@ class Generator {
   }
   if (why.str().empty()) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()
-         << "record differs:" << why.str() << " (model: segment " << model.index << ", offset "
-         << model.offset << ", position " << model.position << ", locked " << model.locked_position
-         << "/" << model.locked_index << "/" << model.locked_offset << ", eof " << eof << ")";
+         << "record differs:" << why.str() << " (model: " << model.Describe() << ")";
 }
 
 std::string Describe(const std::vector<std::string> &files) {
@@ -311,9 +178,8 @@ std::string Describe(const std::vector<std::string> &files) {
 }
 
 TEST(StreamModel, RandomOperationsFollowTheModel) {
-  const uint64_t seed = ChooseSeed();
-  SCOPED_TRACE("seed " + std::to_string(seed) +
-               " (replay with VY_STREAM_SEED=" + std::to_string(seed) + ")");
+  const uint32_t seed = vytest::Seed();
+  SCOPED_TRACE(vytest::SeedNote(seed));
   Generator generate(seed);
   const int kSets = 120;
   const int kSteps = 80;
@@ -324,7 +190,13 @@ TEST(StreamModel, RandomOperationsFollowTheModel) {
     VYFileStream *stream = guard.get();
     ASSERT_NE(nullptr, stream) << "set " << set << ": " << Describe(contents);
     std::vector<FILE *> files(stream->segmentFiles, stream->segmentFiles + stream->segmentCount);
-    Model model(contents);
+    std::vector<int64_t> sizes;
+    std::string all;  // the stream's bytes
+    for (const std::string &content : contents) {
+      sizes.push_back(static_cast<int64_t>(content.size()));
+      all += content;
+    }
+    StreamModel model(sizes);
     std::ostringstream log;  // the steps so far, shown on failure
     log << "set " << set << ", " << Describe(contents) << ":";
     ASSERT_TRUE(RecordMatches(stream, model, files)) << log.str() << " after open";
@@ -343,7 +215,9 @@ TEST(StreamModel, RandomOperationsFollowTheModel) {
         std::string buffer(static_cast<size_t>(request) + 8, '\xA5');
         const uint32_t n = locked_name ? VYFileStreamLockRead(&buffer[0], size, count, stream)
                                        : VYFileStreamRead(&buffer[0], size, count, stream);
-        expected = model.Read(size, count, &want);
+        const int64_t from = model.position;
+        expected = model.Read(size, count);
+        want = all.substr(static_cast<size_t>(from), static_cast<size_t>(expected));
         actual = n;
         if (n <= request) {
           got = buffer.substr(0, n);

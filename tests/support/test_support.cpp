@@ -1,7 +1,5 @@
 #include "support/test_support.h"
 
-#include <stdlib.h>
-
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -43,7 +41,16 @@ TempDir::TempDir() {
 
 TempDir::~TempDir() {
   std::error_code error;
-  fs::remove_all(FromUtf8(path_), error);
+  const fs::path root = FromUtf8(path_);
+  // Windows refuses to delete a read-only file, which some tests leave behind.
+  for (auto it = fs::recursive_directory_iterator(root, error);
+       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+    if (!it->is_symlink(error)) {
+      fs::permissions(it->path(), fs::perms::owner_write, fs::perm_options::add, error);
+    }
+  }
+  error.clear();
+  fs::remove_all(root, error);
 }
 
 std::string TempDir::Join(const std::string &name) const { return path_ + "/" + name; }
@@ -73,13 +80,6 @@ std::u16string FromU16(const VYWChar *text) {
   std::u16string units;
   for (; *text != 0; ++text) units.push_back(static_cast<char16_t>(*text));
   return units;
-}
-
-uint32_t Seed() {
-  if (const char *fixed = getenv("VY_TEST_SEED")) {
-    return static_cast<uint32_t>(strtoul(fixed, nullptr, 10));
-  }
-  return std::random_device{}();
 }
 
 }  // namespace vytest

@@ -1,5 +1,5 @@
-// Helpers shared by the test suites: fresh temporary folders, whole-file reads and writes,
-// UTF-16 literals in the library's unit type, and the seed of random tests.
+// Helpers shared by the test suites and the fuzz targets: fresh temporary folders, whole-file
+// reads and writes, UTF-16 literals in the library's unit type.
 #ifndef VY_TESTS_SUPPORT_TEST_SUPPORT_H
 #define VY_TESTS_SUPPORT_TEST_SUPPORT_H
 
@@ -41,9 +41,6 @@ std::vector<VYWChar> U16(const std::u16string &text);
 
 // Units of a NUL-terminated UTF-16 text, terminator excluded.
 std::u16string FromU16(const VYWChar *text);
-
-// The seed of a random test: the one in VY_TEST_SEED, else a fresh one. Tests print it.
-uint32_t Seed();
 
 }  // namespace vytest
 

@@ -1,7 +1,8 @@
-// Texts for the conversion tests: exact heap copies, hexadecimal dumps, and UTF-8 and UTF-16
-// written from the encoding rules alone (a code point in both forms, random code points, and a
-// plain reference of both conversions, in which maximal subparts and unpaired surrogates become
-// U+FFFD). Nothing here shares code with the library's codec.
+// Texts for the conversion tests and the fuzz target: exact heap copies, hexadecimal dumps, and
+// UTF-8 and UTF-16 written from the encoding rules alone (a code point in both forms, random
+// code points, a plain reference of both conversions, in which maximal subparts and unpaired
+// surrogates become U+FFFD, and the tests of well-formedness). Nothing here shares code with
+// the library's codec, nor needs GoogleTest.
 #ifndef VY_TESTS_SUPPORT_UTF_TEXT_H
 #define VY_TESTS_SUPPORT_UTF_TEXT_H
 
@@ -100,72 +101,122 @@ inline uint32_t RandomCodePoint(std::mt19937 &rng) {
   }
 }
 
-// The reference: decodes one well-formed sequence, or replaces the maximal subpart (the
-// longest prefix of a well-formed sequence, at least one byte) by U+FFFD.
+inline bool IsHighSurrogate(uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+inline bool IsLowSurrogate(uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+// One step of the reference decoder at byte `i` of `n`: a well-formed sequence (the Unicode
+// Standard's table: no overlong forms, no encoded surrogates, nothing above U+10FFFF) gives its
+// code point and length; anything else gives U+FFFD for its maximal subpart (the longest prefix
+// of a well-formed sequence, at least one byte).
+struct Utf8Step {
+  uint32_t code_point;
+  size_t length;
+  bool well_formed;
+};
+
+inline Utf8Step DecodeUtf8(const unsigned char *s, size_t n, size_t i) {
+  const unsigned b = s[i];
+  size_t need;
+  unsigned lo = 0x80, hi = 0xBF;
+  uint32_t cp;
+  if (b < 0x80) {
+    return {b, 1, true};
+  } else if (b >= 0xC2 && b <= 0xDF) {
+    need = 1;
+    cp = b & 0x1F;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    need = 2;
+    cp = b & 0x0F;
+    if (b == 0xE0) lo = 0xA0;
+    if (b == 0xED) hi = 0x9F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    need = 3;
+    cp = b & 0x07;
+    if (b == 0xF0) lo = 0x90;
+    if (b == 0xF4) hi = 0x8F;
+  } else {
+    return {0xFFFD, 1, false};
+  }
+  size_t k = 1;
+  for (; k <= need && i + k < n; ++k) {
+    const unsigned c = s[i + k];
+    if (c < (k == 1 ? lo : 0x80) || c > (k == 1 ? hi : 0xBF)) break;
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  if (k <= need) return {0xFFFD, k, false};
+  return {cp, k, true};
+}
+
+// One step over UTF-16 units from unit `i`: a surrogate pair, a single unit, or U+FFFD for an
+// unpaired surrogate; `length` is the units taken.
+struct Utf16Step {
+  uint32_t code_point;
+  size_t length;
+  bool well_formed;
+};
+
+inline Utf16Step DecodeUtf16(const std::u16string &units, size_t i) {
+  const uint32_t u = units[i];
+  if (IsHighSurrogate(u) && i + 1 < units.size() && IsLowSurrogate(units[i + 1])) {
+    return {0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00u), 2, true};
+  }
+  if (IsHighSurrogate(u) || IsLowSurrogate(u)) return {0xFFFD, 1, false};
+  return {u, 1, true};
+}
+
+// The reference of UTF-8 -> UTF-16: every ill-formed maximal subpart becomes U+FFFD.
 inline std::u16string ReferenceUtf16(const std::string &text) {
   std::u16string out;
+  std::string dummy;  // AppendCodePoint writes both forms
   const auto *s = reinterpret_cast<const unsigned char *>(text.data());
-  const size_t n = text.size();
-  size_t i = 0;
-  while (i < n) {
-    const unsigned b = s[i];
-    size_t need;
-    unsigned lo = 0x80, hi = 0xBF;
-    uint32_t cp;
-    if (b < 0x80) {
-      out += static_cast<char16_t>(b);
-      ++i;
-      continue;
-    } else if (b >= 0xC2 && b <= 0xDF) {
-      need = 1;
-      cp = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      need = 2;
-      cp = b & 0x0F;
-      if (b == 0xE0) lo = 0xA0;
-      if (b == 0xED) hi = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      need = 3;
-      cp = b & 0x07;
-      if (b == 0xF0) lo = 0x90;
-      if (b == 0xF4) hi = 0x8F;
-    } else {
-      out += u'\uFFFD';
-      ++i;
-      continue;
-    }
-    size_t k = 1;
-    for (; k <= need && i + k < n; ++k) {
-      const unsigned c = s[i + k];
-      if (c < (k == 1 ? lo : 0x80) || c > (k == 1 ? hi : 0xBF)) break;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    if (k <= need) {
-      out += u'\uFFFD';
-    } else if (cp >= 0x10000) {
-      out += static_cast<char16_t>(0xD800 | ((cp - 0x10000) >> 10));
-      out += static_cast<char16_t>(0xDC00 | (cp & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(cp);
-    }
-    i += k;
+  for (size_t i = 0; i < text.size();) {
+    const Utf8Step step = DecodeUtf8(s, text.size(), i);
+    AppendCodePoint(step.code_point, &dummy, &out);
+    i += step.length;
   }
   return out;
 }
 
+// The reference of UTF-16 -> UTF-8: every unpaired surrogate becomes U+FFFD.
 inline std::string ReferenceUtf8(const std::u16string &units) {
   std::string out;
-  std::u16string dummy;  // AppendCodePoint writes both forms
-  for (size_t i = 0; i < units.size(); ++i) {
-    uint32_t u = units[i];
-    if (u >= 0xD800 && u < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-        units[i + 1] <= 0xDFFF) {
-      u = 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00);
-      ++i;
-    } else if (u >= 0xD800 && u <= 0xDFFF) {
-      u = 0xFFFD;
-    }
-    AppendCodePoint(u, &out, &dummy);
+  std::u16string dummy;
+  for (size_t i = 0; i < units.size();) {
+    const Utf16Step step = DecodeUtf16(units, i);
+    AppendCodePoint(step.code_point, &out, &dummy);
+    i += step.length;
+  }
+  return out;
+}
+
+// Whether the bytes are well-formed UTF-8.
+inline bool IsWellFormedUtf8(const std::string &text) {
+  const auto *s = reinterpret_cast<const unsigned char *>(text.data());
+  for (size_t i = 0; i < text.size();) {
+    const Utf8Step step = DecodeUtf8(s, text.size(), i);
+    if (!step.well_formed) return false;
+    i += step.length;
+  }
+  return true;
+}
+
+// Whether the units hold no unpaired surrogate.
+inline bool IsWellFormedUtf16(const std::u16string &units) {
+  for (size_t i = 0; i < units.size();) {
+    const Utf16Step step = DecodeUtf16(units, i);
+    if (!step.well_formed) return false;
+    i += step.length;
+  }
+  return true;
+}
+
+// The units with each unpaired surrogate replaced by U+FFFD.
+inline std::u16string WithoutUnpairedSurrogates(const std::u16string &units) {
+  std::u16string out = units;
+  for (size_t i = 0; i < out.size();) {
+    const Utf16Step step = DecodeUtf16(units, i);
+    if (!step.well_formed) out[i] = u'\uFFFD';
+    i += step.length;
   }
   return out;
 }

@@ -1,7 +1,5 @@
 // Every export that only reads its texts leaves them as they were, byte for byte, including
 // when both arguments are the same text.
-#include <stdlib.h>
-
 #include <random>
 #include <string>
 #include <vector>
@@ -9,14 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "VY_Tool.h"
+#include "support/seed.h"
 
 namespace {
-
-unsigned TestSeed() {
-  const char *given = getenv("VY_TEST_SEED");
-  if (given != nullptr && *given != '\0') return static_cast<unsigned>(strtoul(given, nullptr, 10));
-  return std::random_device{}();
-}
 
 // A text with its terminator and a few guard bytes behind it, all of which must stay.
 std::vector<char> Buffer(const std::string &text) {
@@ -49,8 +42,8 @@ void CallEveryReader(const char *a, const char *b, int32_t replacement, int32_t 
 }
 
 TEST(Arguments, ReadingExportsLeaveTheirTextsUnchanged) {
-  const unsigned seed = TestSeed();
-  SCOPED_TRACE("seed " + std::to_string(seed) + " (set VY_TEST_SEED to repeat)");
+  const uint32_t seed = vytest::Seed();
+  SCOPED_TRACE(vytest::SeedNote(seed));
   std::mt19937 random(seed);
   const std::string alphabet = "aZ/\\.,: \"-\xC3\x89";
   for (int round = 0; round < 500; ++round) {

@@ -1,5 +1,3 @@
-#include <stdlib.h>
-
 #include <random>
 #include <string>
 #include <vector>
@@ -7,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "VY_Tool.h"
+#include "support/seed.h"
+#include "support/split_fields.h"
 
 namespace {
 
 using Pieces = std::vector<std::string>;
+using vytest::Fields;
 
 // Splits, checks that a null result goes with a count of 0 (whatever the count held), and
 // releases every piece and then the array.
@@ -81,45 +82,9 @@ TEST(Split, NullArgumentsGiveNoPieces) {
   EXPECT_EQ(nullptr, VYSplit("a,b", ",", nullptr));
 }
 
-// The non-empty runs between occurrences of one delimiter byte, found byte by byte.
-Pieces Fields(const std::string &text, char delimiter) {
-  Pieces fields;
-  std::string field;
-  for (char c : text) {
-    if (c != delimiter) {
-      field += c;
-    } else if (!field.empty()) {
-      fields.push_back(field);
-      field.clear();
-    }
-  }
-  if (!field.empty()) fields.push_back(field);
-  return fields;
-}
-
-// The non-empty runs between leftmost, non-overlapping occurrences of a longer delimiter.
-Pieces FieldsBetween(const std::string &text, const std::string &delimiter) {
-  Pieces fields;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t found = text.find(delimiter, start);
-    if (found == std::string::npos) found = text.size();
-    if (found > start) fields.push_back(text.substr(start, found - start));
-    start = found + delimiter.size();
-  }
-  return fields;
-}
-
-// The seed of the random cases: VY_TEST_SEED when set, else a fresh one (printed on failure).
-unsigned TestSeed() {
-  const char *given = getenv("VY_TEST_SEED");
-  if (given != nullptr && *given != '\0') return static_cast<unsigned>(strtoul(given, nullptr, 10));
-  return std::random_device{}();
-}
-
 TEST(Split, GivesExactlyTheNonEmptyFieldsOfRandomTexts) {
-  const unsigned seed = TestSeed();
-  SCOPED_TRACE("seed " + std::to_string(seed) + " (set VY_TEST_SEED to repeat)");
+  const uint32_t seed = vytest::Seed();
+  SCOPED_TRACE(vytest::SeedNote(seed));
   std::mt19937 random(seed);
   const std::string alphabet = "ab,,;:\xC3\xFF ";
   for (int round = 0; round < 2000; ++round) {
@@ -134,7 +99,7 @@ TEST(Split, GivesExactlyTheNonEmptyFieldsOfRandomTexts) {
         << "'" << text << "' / '" << one << "'";
     std::string longer(2 + random() % 2, 'a');
     for (char &c : longer) c = alphabet[random() % 4];  // from "ab,," so that it recurs
-    ASSERT_EQ(FieldsBetween(text, longer), Split(text.c_str(), longer.c_str()))
+    ASSERT_EQ(Fields(text, longer), Split(text.c_str(), longer.c_str()))
         << "'" << text << "' / '" << longer << "'";
   }
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "VY_Tool.h"
+#include "support/fault_heap.h"
 #include "support/os_override.h"
 
 namespace {
@@ -45,10 +46,8 @@ class TimeServices : public ::testing::Test {
     memset(dest, '#', capacity);
     return 0;
   }
-  static void *NoCalloc(size_t, size_t) { return nullptr; }
-  static void *NoMalloc(size_t) { return nullptr; }
-
-  vytest::OsOverride os_;
+  vytest::FaultHeap heap_;
+  vytest::OsOverride os_;  // over the heap
   static size_t (*real_strftime_)(char *, size_t, const char *, const struct tm *);
 };
 
@@ -107,8 +106,7 @@ TEST_F(TimeServices, ContentLeftByAFailedFormatIsCleared) {
 }
 
 TEST_F(TimeServices, AnExhaustedHeapGivesNull) {
-  os_->calloc = NoCalloc;
-  os_->malloc = NoMalloc;
+  heap_.FailEvery();
   EXPECT_EQ(nullptr, VYGetLocalFormatTime(0, "%Y", 8));
   EXPECT_EQ(nullptr, VYGetLocalFormatTime(0, "%Y", 4096));
   EXPECT_EQ(nullptr, VYGetLocalCurrentTime("%Y", 8));

@@ -1,5 +1,6 @@
 #include <stdint.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <time.h>
 
@@ -11,10 +12,21 @@
 #include <gtest/gtest.h>
 
 #include "VY_Tool.h"
-#include "child_process.h"
-#include "civil.h"
+#include "support/civil.h"
 
 namespace {
+
+// Sets the time zone of this process for the runtime's local-time conversion.
+void SetTimeZone(const char *tz) {
+#ifdef _WIN32
+  const std::string assignment = std::string("TZ=") + tz;
+  _putenv(assignment.c_str());
+  _tzset();
+#else
+  setenv("TZ", tz, 1);
+  tzset();
+#endif
+}
 
 // "YYYY-MM-DD hh:mm:ss" of a moment in UTC, from the tests' own calendar arithmetic.
 std::string UtcText(int64_t moment) {
@@ -46,7 +58,7 @@ constexpr char kStamp[] = "%Y-%m-%d %H:%M:%S";
 // Every test here formats in UTC, set for the whole process.
 class LocalTimeUtc : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { vytest::SetTimeZone("UTC0"); }
+  static void SetUpTestSuite() { SetTimeZone("UTC0"); }
 };
 
 TEST_F(LocalTimeUtc, FormatsMomentsAsLocalTime) {

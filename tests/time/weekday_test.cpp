@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "VY_Tool.h"
-#include "civil.h"
+#include "support/civil.h"
 
 namespace {
 

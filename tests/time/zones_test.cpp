@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "VY_Tool.h"
-#include "child_process.h"
+#include "support/process.h"
 
 namespace {
 
@@ -41,13 +41,13 @@ TEST(TimeZones, MomentsAreFormattedInTheProcessZone) {
   for (const char *zone : kZones) {
     const vytest::ChildResult child =
         vytest::RunSelf("TimeZoneChild.*", {std::string("TZ=") + zone});
-    ASSERT_TRUE(child.started) << child.why;
-    EXPECT_EQ(0, child.exit_code) << "the child in TZ=" << zone << " failed (output above)";
+    ASSERT_TRUE(child.started()) << child.why;
+    EXPECT_TRUE(child.Passed()) << child << " in TZ=" << zone << " (output above)";
   }
 }
 
 TEST(TimeZoneChild, FormatsInItsZone) {
-  if (!vytest::InChild()) GTEST_SKIP() << "runs in the child processes of TimeZones.*";
+  if (!vytest::IsSelfChild()) GTEST_SKIP() << "runs in the child processes of TimeZones.*";
   const char *zone = getenv("TZ");
   ASSERT_NE(nullptr, zone);
   int matched = 0;
@@ -87,14 +87,14 @@ TEST(Clock, WorksAfter2038) {
   asan += std::string(asan.empty() ? "" : ":") + "verify_asan_link_order=0";
   const vytest::ChildResult child = vytest::RunSelf(
       "ClockChild.*", {"TZ=UTC0", "FAKETIME_DONT_FAKE_MONOTONIC=1", "ASAN_OPTIONS=" + asan},
-      "faketime", {"-f", "@2040-06-01 12:00:00"});
-  if (!child.started) GTEST_SKIP() << "faketime is needed: " << child.why;
-  EXPECT_EQ(0, child.exit_code) << "the child with its clock in 2040 failed (output above)";
+      vytest::kChildLimit, "faketime", {"-f", "@2040-06-01 12:00:00"});
+  if (!child.started()) GTEST_SKIP() << "faketime is needed: " << child.why;
+  EXPECT_TRUE(child.Passed()) << child << " with its clock in 2040 (output above)";
 #endif
 }
 
 TEST(ClockChild, FormatsThePresentIn2040) {
-  if (!vytest::InChild()) GTEST_SKIP() << "runs in the child process of Clock.WorksAfter2038";
+  if (!vytest::IsSelfChild()) GTEST_SKIP() << "runs in the child process of Clock.WorksAfter2038";
   const long long now = static_cast<long long>(time(nullptr));
   ASSERT_GT(now, 2147483647LL) << "the child's clock was not moved past 2038";
   char *today = VYGetLocalCurrentTime("%Y-%m-%d", 11);

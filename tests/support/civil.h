@@ -1,8 +1,8 @@
-// Proleptic Gregorian calendar arithmetic on day counts, the tests' own reference: days since
-// 1970-01-01 for a date and back (Howard Hinnant's algorithms, exact for every 64-bit year
-// that fits).
-#ifndef VY_TESTS_TIME_CIVIL_H
-#define VY_TESTS_TIME_CIVIL_H
+// Proleptic Gregorian calendar arithmetic on day counts, the reference of the time tests and
+// the time fuzz target: days since 1970-01-01 for a date and back (Howard Hinnant's algorithms,
+// exact for every 64-bit year that fits).
+#ifndef VY_TESTS_SUPPORT_CIVIL_H
+#define VY_TESTS_SUPPORT_CIVIL_H
 
 #include <stdint.h>
 
@@ -42,4 +42,4 @@ inline int WeekdayFromDays(int64_t days) {
 
 }  // namespace vytest
 
-#endif  // VY_TESTS_TIME_CIVIL_H
+#endif  // VY_TESTS_SUPPORT_CIVIL_H
