@@ -3,6 +3,9 @@
 #ifndef VY_BASE_UTF_H
 #define VY_BASE_UTF_H
 
+#include <stddef.h>
+#include <stdint.h>
+
 #include "VY_Tool.h"
 
 namespace vy {
@@ -20,6 +23,17 @@ namespace base {
 // turns every unpaired surrogate into U+FFFD.
 int Utf8ToUtf16(const char *src, VYWChar *dst, int capacity);
 int Utf16ToUtf8(const VYWChar *src, char *dst, int capacity);
+
+// A length that is not known yet.
+constexpr size_t kUnmeasured = SIZE_MAX;
+
+// The same, measuring the text once for a size query and the conversion after it: *length is
+// the text's length before its terminator (bytes, units), or kUnmeasured. A size query
+// measures the text in the same pass as its count and leaves the length in *length; a
+// conversion measures it only when given kUnmeasured, and otherwise reads no more of src than
+// that length and the terminator.
+int Utf8ToUtf16WithLength(const char *src, size_t *length, VYWChar *dst, int capacity);
+int Utf16ToUtf8WithLength(const VYWChar *src, size_t *length, char *dst, int capacity);
 
 }  // namespace base
 }  // namespace vy

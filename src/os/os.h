@@ -29,10 +29,12 @@ struct Table {
   void *(*calloc)(size_t count, size_t size);
   void (*free)(void *block);
 
-  // ---- UTF-8 <-> UTF-16, as base/utf.h describes them: the library's own codec on Linux, the
-  // system's conversion on Windows (which decides for itself what ill-formed input becomes).
-  int (*utf8_to_utf16)(const char *src, VYWChar *dst, int capacity);
-  int (*utf16_to_utf8)(const VYWChar *src, char *dst, int capacity);
+  // ---- UTF-8 <-> UTF-16, as base/utf.h describes its *WithLength functions: the library's own
+  // codec on Linux, the system's conversion on Windows (which decides for itself what
+  // ill-formed input becomes). A size query leaves the text's length in *length, so that the
+  // conversion after it need not measure the text again; base::kUnmeasured there asks for it.
+  int (*utf8_to_utf16)(const char *src, size_t *length, VYWChar *dst, int capacity);
+  int (*utf16_to_utf8)(const VYWChar *src, size_t *length, char *dst, int capacity);
 
   // ---- Narrow-path stdio (the stream's segments). fopen refuses directories, as the Windows
   // runtime does, and never waits: a FIFO is refused too. seek64 returns 0 on success (origins

@@ -4,6 +4,7 @@
 #ifndef VY_OS_SERVICES_H
 #define VY_OS_SERVICES_H
 
+#include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <time.h>
@@ -14,8 +15,8 @@ namespace vy {
 namespace os {
 
 // win/utf.cpp: the system's conversion (the Linux build converts with base/utf.h).
-int Utf8ToUtf16(const char *src, VYWChar *dst, int capacity);
-int Utf16ToUtf8(const VYWChar *src, char *dst, int capacity);
+int Utf8ToUtf16(const char *src, size_t *length, VYWChar *dst, int capacity);
+int Utf16ToUtf8(const VYWChar *src, size_t *length, char *dst, int capacity);
 
 // files.cpp
 FILE *OpenNarrow(const char *path, const char *mode);

@@ -25,8 +25,8 @@ constinit Table g_table = {
     .utf8_to_utf16 = Utf8ToUtf16,
     .utf16_to_utf8 = Utf16ToUtf8,
 #else
-    .utf8_to_utf16 = base::Utf8ToUtf16,
-    .utf16_to_utf8 = base::Utf16ToUtf8,
+    .utf8_to_utf16 = base::Utf8ToUtf16WithLength,
+    .utf16_to_utf8 = base::Utf16ToUtf8WithLength,
 #endif
     .fopen = OpenNarrow,
     .fclose = fclose,

@@ -1,10 +1,14 @@
 // The exact sizes of the blocks that the conversions allocate, seen through the heap entry of
-// the os table, and what they give when the platform's converter fails.
+// the os table, what they give when the platform's converter fails, and what length they hand
+// the converter.
 #include <stddef.h>
+
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "VY_Tool.h"
+#include "base/utf.h"
 #include "support/fault_heap.h"
 #include "support/os_override.h"
 
@@ -64,8 +68,8 @@ TEST_F(BlockSize, ExhaustedHeapGivesNull) {
 // A converter that answers 0, as the platform's does when it fails: no UTF-16 text and nothing
 // allocated; on the way to UTF-8 the one-byte block of the empty text.
 TEST_F(BlockSize, FailedConversionGivesNoText) {
-  os_->utf8_to_utf16 = [](const char *, VYWChar *, int) { return 0; };
-  os_->utf16_to_utf8 = [](const VYWChar *, char *, int) { return 0; };
+  os_->utf8_to_utf16 = [](const char *, size_t *, VYWChar *, int) { return 0; };
+  os_->utf16_to_utf8 = [](const VYWChar *, size_t *, char *, int) { return 0; };
   int32_t length = -1;
   EXPECT_EQ(nullptr, VYUtf82Unicode("abc", &length));
   EXPECT_EQ(0, length);
@@ -76,6 +80,40 @@ TEST_F(BlockSize, FailedConversionGivesNoText) {
   EXPECT_EQ(1u, heap_.last_size());
   EXPECT_EQ('\0', utf8[0]);
   VYCallStdFree(utf8);
+}
+
+// Each export measures its text once: the size query gets an unmeasured length, and the
+// conversion after it the length that the size query left.
+std::vector<size_t> g_lengths;
+vytest::OsOverride *g_os = nullptr;
+
+int RecordingToUtf16(const char *src, size_t *length, VYWChar *dst, int capacity) {
+  g_lengths.push_back(*length);
+  return g_os->saved().utf8_to_utf16(src, length, dst, capacity);
+}
+
+int RecordingToUtf8(const VYWChar *src, size_t *length, char *dst, int capacity) {
+  g_lengths.push_back(*length);
+  return g_os->saved().utf16_to_utf8(src, length, dst, capacity);
+}
+
+TEST_F(BlockSize, TheConversionGetsTheLengthThatTheSizeQueryMeasured) {
+  g_os = &os_;
+  os_->utf8_to_utf16 = RecordingToUtf16;
+  os_->utf16_to_utf8 = RecordingToUtf8;
+  g_lengths.clear();
+  int32_t length = -1;
+  VYWChar *units = VYUtf82Unicode("x\xC3\xA9\xF0\x9F\x98\x80", &length);
+  ASSERT_NE(nullptr, units);
+  EXPECT_EQ(4, length);  // the last character takes a surrogate pair
+  EXPECT_EQ((std::vector<size_t>{vy::base::kUnmeasured, 7}), g_lengths);
+  g_lengths.clear();
+  char *bytes = VYUnicode2Utf8(units);
+  ASSERT_NE(nullptr, bytes);
+  EXPECT_STREQ("x\xC3\xA9\xF0\x9F\x98\x80", bytes);
+  EXPECT_EQ((std::vector<size_t>{vy::base::kUnmeasured, 4}), g_lengths);
+  VYCallStdFree(bytes);
+  VYCallStdFree(units);
 }
 
 }  // namespace

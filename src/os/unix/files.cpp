@@ -116,11 +116,12 @@ FILE *OpenWideWith(FILE *(*open)(const char *, const char *), const VYWChar *pat
 }  // namespace
 
 char *Utf8Copy(const VYWChar *name) {
-  const int size = base::Utf16ToUtf8(name, nullptr, 0);
+  size_t measured = base::kUnmeasured;
+  const int size = base::Utf16ToUtf8WithLength(name, &measured, nullptr, 0);
   if (size <= 0) return nullptr;
   char *narrow = static_cast<char *>(table().malloc(static_cast<size_t>(size)));
   if (narrow == nullptr) return nullptr;
-  if (base::Utf16ToUtf8(name, narrow, size) != size) {
+  if (base::Utf16ToUtf8WithLength(name, &measured, narrow, size) != size) {
     table().free(narrow);
     return nullptr;
   }

@@ -1,23 +1,26 @@
 // UTF-8 <-> UTF-16 on Windows: the system's conversion with the UTF-8 code page and flags 0.
 //
-// UTF-8 to UTF-16 hands the system the text without its terminator (an explicit length) and
-// writes the terminator itself: with a length of -1 some implementations of the conversion
+// Both directions hand the system the text without its terminator (an explicit length) and
+// write the terminator themselves: with a length of -1 some implementations of the conversion
 // (Wine's, for one) take the terminator as part of a malformed sequence that ends the text,
-// such as a lone E9 or F0 byte, and then neither count nor write it.
+// such as a lone E9 or F0 byte, and then neither count nor write it. The length is measured
+// once, by the size query, and handed to the conversion after it (os.h).
 #include <limits.h>
 #include <string.h>
+#include <wchar.h>
 #include <windows.h>
 
+#include "base/utf.h"
 #include "os/services.h"
 
 namespace vy {
 namespace os {
 
-int Utf8ToUtf16(const char *src, VYWChar *dst, int capacity) {
+int Utf8ToUtf16(const char *src, size_t *length, VYWChar *dst, int capacity) {
   if (src == nullptr) return 0;
-  const size_t length = strlen(src);
-  if (length > static_cast<size_t>(INT_MAX - 1)) return 0;
-  const int bytes = static_cast<int>(length);
+  if (*length == base::kUnmeasured) *length = strlen(src);
+  if (*length > static_cast<size_t>(INT_MAX - 1)) return 0;
+  const int bytes = static_cast<int>(*length);
   if (dst == nullptr) {
     const int units = bytes == 0 ? 0 : MultiByteToWideChar(CP_UTF8, 0, src, bytes, nullptr, 0);
     if (bytes != 0 && (units <= 0 || units == INT_MAX)) return 0;
@@ -35,9 +38,26 @@ int Utf8ToUtf16(const char *src, VYWChar *dst, int capacity) {
   return units + 1;
 }
 
-int Utf16ToUtf8(const VYWChar *src, char *dst, int capacity) {
+int Utf16ToUtf8(const VYWChar *src, size_t *length, char *dst, int capacity) {
   if (src == nullptr) return 0;
-  return WideCharToMultiByte(CP_UTF8, 0, src, -1, dst, capacity, nullptr, nullptr);
+  if (*length == base::kUnmeasured) *length = wcslen(src);
+  if (*length > static_cast<size_t>(INT_MAX - 1)) return 0;
+  const int units = static_cast<int>(*length);
+  if (dst == nullptr) {
+    const int bytes =
+        units == 0 ? 0 : WideCharToMultiByte(CP_UTF8, 0, src, units, nullptr, 0, nullptr, nullptr);
+    if (units != 0 && (bytes <= 0 || bytes == INT_MAX)) return 0;
+    return bytes + 1;
+  }
+  if (capacity < 1) return 0;
+  int bytes = 0;
+  if (units != 0) {
+    if (capacity == 1) return 0;
+    bytes = WideCharToMultiByte(CP_UTF8, 0, src, units, dst, capacity - 1, nullptr, nullptr);
+    if (bytes <= 0) return 0;
+  }
+  dst[bytes] = 0;
+  return bytes + 1;
 }
 
 }  // namespace os

@@ -1,0 +1,62 @@
+// utf_kernels.h -- the loops behind the UTF codec: the plain reference of utf.cpp and, on x86,
+// vector kernels for each instruction set (utf_x86.cpp), one of which is chosen at the first
+// conversion.
+#ifndef VY_BASE_UTF_KERNELS_H
+#define VY_BASE_UTF_KERNELS_H
+
+#include <stddef.h>
+
+#include "VY_Tool.h"
+
+namespace vy {
+namespace base {
+
+// The sets of kernels, slowest first: the plain reference, then the x86 instruction sets.
+enum class UtfPath : int { kScalar, kSse2, kSsse3, kAvx2 };
+constexpr int kUtfPathCount = 4;
+
+// Every set gives exactly the results of the reference, malformed input included.
+struct UtfKernels {
+  // The UTF-16 units of the NUL-terminated UTF-8 text s (terminator excluded); its length in
+  // bytes goes to *length.
+  size_t (*utf8_measure)(const unsigned char *s, size_t *length);
+  // Decodes the `length` bytes at s (s[length] is 0) into d, which has room for `capacity`
+  // units: the number of units, or SIZE_MAX when they do not fit. Nothing is written at or
+  // past d + capacity.
+  size_t (*utf8_decode)(const unsigned char *s, size_t length, VYWChar *d, size_t capacity);
+  // The UTF-8 bytes of the NUL-terminated UTF-16 text s (terminator excluded); its length in
+  // units goes to *length.
+  size_t (*utf16_measure)(const VYWChar *s, size_t *length);
+  // The length in units of the NUL-terminated UTF-16 text s.
+  size_t (*utf16_length)(const VYWChar *s);
+  // Encodes the `length` units at s (s[length] is 0) into d, which has room for `capacity`
+  // bytes: the number of bytes, or SIZE_MAX when they do not fit.
+  size_t (*utf16_encode)(const VYWChar *s, size_t length, unsigned char *d, size_t capacity);
+};
+
+// The set in use: the fastest one the processor runs, chosen at the first call (no start-up
+// code; threads that race to the choice all make the same one).
+const UtfKernels &ActiveUtfKernels();
+
+// Tests only: makes `path` the set in use; false, with nothing changed, when this build or
+// processor has no such set.
+bool UseUtfPathForTests(UtfPath path);
+
+// ---- utf.cpp: the reference, also the vector kernels' way through malformed stretches and
+// short tails.
+extern const UtfKernels kReferenceUtfKernels;
+// Decodes [s, s + length) as a whole text (a sequence cut short at its end is ill-formed); d
+// null only counts. Returns the units, or SIZE_MAX when they do not fit in `capacity`.
+size_t DecodeUtf8Reference(const unsigned char *s, size_t length, VYWChar *d, size_t capacity);
+// Encodes the NUL-terminated s up to its terminator; d null only counts. Returns the bytes, or
+// SIZE_MAX when they do not fit in `capacity`.
+size_t EncodeUtf8Reference(const VYWChar *s, unsigned char *d, size_t capacity);
+
+// ---- utf_x86.cpp: the set of an x86 instruction set, or null when this build or processor
+// has none.
+const UtfKernels *X86UtfKernels(UtfPath path);
+
+}  // namespace base
+}  // namespace vy
+
+#endif  // VY_BASE_UTF_KERNELS_H
