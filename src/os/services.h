@@ -36,7 +36,7 @@ int DeleteTreeWide(const VYWChar *path);
 int TimeNow(int64_t *now);
 int LocalTime(int64_t t, struct tm *out);
 
-// print.cpp: the C runtime's printf (msvcrt.dll's own in the Windows build).
+// os/print.cpp (both builds): the C runtime's printf (msvcrt.dll's own in the Windows build).
 int PrintStdout(const char *format, ...);
 
 }  // namespace os

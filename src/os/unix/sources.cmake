@@ -1,1 +1,1 @@
-vy_sources(os/unix/files.cpp os/unix/delete_tree.cpp os/unix/clock.cpp os/unix/print.cpp)
+vy_sources(os/unix/files.cpp os/unix/delete_tree.cpp os/unix/clock.cpp)

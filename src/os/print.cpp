@@ -1,12 +1,14 @@
-// Standard output of the Windows build through msvcrt.dll's own vprintf: the stream and the
-// buffer that a host's printf uses. libstdc++'s headers switch the toolchain's replacement
-// formatter on, so this file turns it off before stdio.h is read.
+// Standard output of the C runtime: the stream and the buffer that a host's printf uses. On
+// Windows that is msvcrt.dll's own vprintf; libstdc++'s headers switch the toolchain's
+// replacement formatter on, so this file turns it off before stdio.h is read.
+#if defined(_WIN32)
 #define __USE_MINGW_ANSI_STDIO 0
+#endif
 
 #include <stdarg.h>
 #include <stdio.h>
 
-#if __USE_MINGW_ANSI_STDIO
+#if defined(_WIN32) && __USE_MINGW_ANSI_STDIO
 #error "stdio.h was read with the toolchain's formatter"
 #endif
 
