@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Installs the built library into a fresh prefix, then builds and runs a host against it, found
-# with CMake's find_package or with pkg-config. Exits 77 (a skip) without pkg-config.
-#   install_test.sh cmake|pkg-config BUILD_DIR CONSUMER_SOURCE_DIR C_COMPILER [SANITIZERS]
+# with CMake's find_package or with pkg-config. Exits 77 (a skip) without pkg-config. A cross
+# build names its toolchain file, and the emulator that runs the host, after the sanitizers.
+#   install_test.sh cmake|pkg-config BUILD_DIR CONSUMER_SOURCE_DIR C_COMPILER [SANITIZERS
+#                   [TOOLCHAIN_FILE [EMULATOR...]]]
 set -euo pipefail
-finder=$1 build=$2 consumer=$3 cc=$4 sanitize=${5:-}
+finder=$1 build=$2 consumer=$3 cc=$4 sanitize=${5:-} toolchain=${6:-}
+shift $(($# < 6 ? $# : 6))
+emulator=("$@")
 if [ "$finder" = pkg-config ] && ! command -v pkg-config >/dev/null; then
   echo "skipped: pkg-config is not installed"
   exit 77
@@ -26,17 +30,18 @@ libdir=$(dirname "$(find "$prefix" -name 'libVY_Tool.so' | head -1)")
 case $finder in
   cmake)
     cmake -S "$consumer" -B "$work/cmake" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_C_COMPILER="$cc" \
+      ${toolchain:+-DCMAKE_TOOLCHAIN_FILE="$toolchain"} \
       -DCMAKE_C_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >"$work/configure.log" ||
       { cat "$work/configure.log"; exit 1; }
     cmake --build "$work/cmake" >"$work/build.log" || { cat "$work/build.log"; exit 1; }
-    "$work/cmake/consumer"
+    "${emulator[@]}" "$work/cmake/consumer"
     ;;
   pkg-config)
     PKG_CONFIG_PATH=$(dirname "$pcfile")
     export PKG_CONFIG_PATH
     # shellcheck disable=SC2046
     "$cc" $flags "$consumer/main.c" -o "$work/pc-consumer" $(pkg-config --cflags --libs VY_Tool)
-    LD_LIBRARY_PATH=$libdir "$work/pc-consumer"
+    LD_LIBRARY_PATH=$libdir "${emulator[@]}" "$work/pc-consumer"
     ;;
   *)
     echo "install_test.sh: no finder named $finder" >&2

@@ -334,9 +334,9 @@ std::string RefuseStatx() {
 // In a private mount namespace: a tmpfs and bind mounts of folders outside the tree (same
 // device, another mount) inside it, at the top and 40 levels down beside chains deeper than the
 // walk keeps open, stay with their content; everything else goes. A named directory that is a
-// mount itself is emptied, except for the mount inside it, and stays. The same with the mount
-// ids from statx and from /proc.
-TEST_F(FsTest, DeleteDirLeavesMountsInPlace) {
+// mount itself is emptied, except for the mount inside it, and stays. The mount ids come from
+// statx, or with statx refused from /proc; `base` is a fresh folder.
+void CheckDeleteDirLeavesMounts(const std::string &base, bool statx_refused) {
   std::string deep = "k";
   for (int level = 1; level < 40; ++level) deep += "/k";
   std::set<std::string> kept_in_tree = {"fs",   "fs/canary",  "fs/sub", "fs/sub/canary",
@@ -350,72 +350,82 @@ TEST_F(FsTest, DeleteDirLeavesMountsInPlace) {
   }
   const std::set<std::string> kept_in_named = {"inner", "inner/canary"};
 
-  for (const bool statx_refused : {false, true}) {
-    const std::string base = Path(statx_refused ? "without-statx" : "with-statx");
-    const std::string tree = base + "/tree";
-    const std::string named = base + "/named";
-    const std::string outside1 = base + "/outside1";
-    const std::string outside2 = base + "/outside2";
-    ASSERT_TRUE(MakeDirs(tree + "/fs") && MakeDirs(tree + "/bind") && MakeDirs(tree + "/gone/x"));
-    ASSERT_TRUE(MakeDirs(tree + "/" + deep + "/fs") && MakeDirs(tree + "/" + deep + "/bind"));
-    ASSERT_TRUE(MakeDirs(named) && MakeDirs(outside1) && MakeDirs(outside2));
-    ASSERT_TRUE(WriteFile(outside1 + "/canary", "one") && WriteFile(outside2 + "/canary", "2"));
-    ASSERT_TRUE(WriteFile(tree + "/top", "t") && WriteFile(tree + "/gone/x/file", "g"));
-    for (const char *chain : {"c1", "c2", "c3", "c4"}) {
-      const std::string root = tree + "/" + deep + "/" + chain;
-      ASSERT_TRUE(MakeDirs(root) && MakeChain(root, 40));
-      ASSERT_TRUE(WriteFile(tree + "/" + deep + "/file-" + chain, "f"));
-    }
-
-    const std::string why_file = base + "/why";
-    const ChildResult child = RunInChild([&] {
-      std::string why = PrivateMounts();
-      for (const auto &[from, at] : {std::pair<std::string, std::string>{"", tree + "/fs"},
-                                     {"", tree + "/" + deep + "/fs"},
-                                     {"", named},
-                                     {outside1, tree + "/bind"},
-                                     {outside2, tree + "/" + deep + "/bind"}}) {
-        if (why.empty()) why = from.empty() ? MountTmpfs(at) : BindMount(from, at);
-      }
-      if (why.empty()) {
-        const bool made = MakeDirs(named + "/inner") && MakeDirs(named + "/sub/deeper") &&
-                          WriteFile(named + "/sub/deeper/file", "n") &&
-                          WriteFile(named + "/top", "n");
-        why = made ? MountTmpfs(named + "/inner") : "cannot fill the mounted folder";
-      }
-      if (why.empty() && !(MakeDirs(tree + "/fs/sub") && WriteFile(tree + "/fs/canary", "fs") &&
-                           WriteFile(tree + "/fs/sub/canary", "fs") &&
-                           WriteFile(tree + "/" + deep + "/fs/canary", "deep") &&
-                           WriteFile(named + "/inner/canary", "inner"))) {
-        why = "cannot fill the mounts";
-      }
-      if (why.empty() && statx_refused) why = RefuseStatx();
-      if (!why.empty()) {
-        WriteFile(why_file, why);
-        return kChildSkip;
-      }
-      VYDeleteDir(tree.c_str());
-      VYDeleteDir(named.c_str());
-      int failures = 0;
-      if (Listing(tree) != kept_in_tree) failures |= 1;
-      if (!IsDir(named) || Listing(named) != kept_in_named) failures |= 2;
-      if (ReadFile(tree + "/fs/sub/canary") != "fs" || ReadFile(tree + "/bind/canary") != "one" ||
-          ReadFile(tree + "/" + deep + "/fs/canary") != "deep" ||
-          ReadFile(tree + "/" + deep + "/bind/canary") != "2" ||
-          ReadFile(named + "/inner/canary") != "inner") {
-        failures |= 4;
-      }
-      return failures;
-    });
-    if (child.Exited(kChildSkip)) {
-      GTEST_SKIP() << "no private mount namespace: " << ReadFile(why_file);
-    }
-    const char *shown = statx_refused ? "mount ids from /proc" : "mount ids from statx";
-    EXPECT_TRUE(child.Passed()) << child << ", " << shown
-                                << "; bits: 1 the tree, 2 the mounted folder, 4 the canaries";
-    EXPECT_EQ("one", ReadFile(outside1 + "/canary")) << shown;
-    EXPECT_EQ("2", ReadFile(outside2 + "/canary")) << shown;
+  const std::string tree = base + "/tree";
+  const std::string named = base + "/named";
+  const std::string outside1 = base + "/outside1";
+  const std::string outside2 = base + "/outside2";
+  ASSERT_TRUE(MakeDirs(tree + "/fs") && MakeDirs(tree + "/bind") && MakeDirs(tree + "/gone/x"));
+  ASSERT_TRUE(MakeDirs(tree + "/" + deep + "/fs") && MakeDirs(tree + "/" + deep + "/bind"));
+  ASSERT_TRUE(MakeDirs(named) && MakeDirs(outside1) && MakeDirs(outside2));
+  ASSERT_TRUE(WriteFile(outside1 + "/canary", "one") && WriteFile(outside2 + "/canary", "2"));
+  ASSERT_TRUE(WriteFile(tree + "/top", "t") && WriteFile(tree + "/gone/x/file", "g"));
+  for (const char *chain : {"c1", "c2", "c3", "c4"}) {
+    const std::string root = tree + "/" + deep + "/" + chain;
+    ASSERT_TRUE(MakeDirs(root) && MakeChain(root, 40));
+    ASSERT_TRUE(WriteFile(tree + "/" + deep + "/file-" + chain, "f"));
   }
+
+  const std::string why_file = base + "/why";
+  const ChildResult child = RunInChild([&] {
+    std::string why = PrivateMounts();
+    for (const auto &[from, at] : {std::pair<std::string, std::string>{"", tree + "/fs"},
+                                   {"", tree + "/" + deep + "/fs"},
+                                   {"", named},
+                                   {outside1, tree + "/bind"},
+                                   {outside2, tree + "/" + deep + "/bind"}}) {
+      if (why.empty()) why = from.empty() ? MountTmpfs(at) : BindMount(from, at);
+    }
+    if (why.empty()) {
+      const bool made = MakeDirs(named + "/inner") && MakeDirs(named + "/sub/deeper") &&
+                        WriteFile(named + "/sub/deeper/file", "n") &&
+                        WriteFile(named + "/top", "n");
+      why = made ? MountTmpfs(named + "/inner") : "cannot fill the mounted folder";
+    }
+    if (why.empty() && !(MakeDirs(tree + "/fs/sub") && WriteFile(tree + "/fs/canary", "fs") &&
+                         WriteFile(tree + "/fs/sub/canary", "fs") &&
+                         WriteFile(tree + "/" + deep + "/fs/canary", "deep") &&
+                         WriteFile(named + "/inner/canary", "inner"))) {
+      why = "cannot fill the mounts";
+    }
+    if (why.empty() && statx_refused) {
+      why = RefuseStatx();
+      if (!why.empty()) why = "statx cannot be refused to this process (" + why + ")";
+    } else if (!why.empty()) {
+      why = "no private mount namespace with the mounts: " + why;
+    }
+    if (!why.empty()) {
+      WriteFile(why_file, why);
+      return kChildSkip;
+    }
+    VYDeleteDir(tree.c_str());
+    VYDeleteDir(named.c_str());
+    int failures = 0;
+    if (Listing(tree) != kept_in_tree) failures |= 1;
+    if (!IsDir(named) || Listing(named) != kept_in_named) failures |= 2;
+    if (ReadFile(tree + "/fs/sub/canary") != "fs" || ReadFile(tree + "/bind/canary") != "one" ||
+        ReadFile(tree + "/" + deep + "/fs/canary") != "deep" ||
+        ReadFile(tree + "/" + deep + "/bind/canary") != "2" ||
+        ReadFile(named + "/inner/canary") != "inner") {
+      failures |= 4;
+    }
+    return failures;
+  });
+  if (child.Exited(kChildSkip)) {
+    GTEST_SKIP() << ReadFile(why_file);
+  }
+  const char *shown = statx_refused ? "mount ids from /proc" : "mount ids from statx";
+  EXPECT_TRUE(child.Passed()) << child << ", " << shown
+                              << "; bits: 1 the tree, 2 the mounted folder, 4 the canaries";
+  EXPECT_EQ("one", ReadFile(outside1 + "/canary")) << shown;
+  EXPECT_EQ("2", ReadFile(outside2 + "/canary")) << shown;
+}
+
+TEST_F(FsTest, DeleteDirLeavesMountsInPlace) {
+  CheckDeleteDirLeavesMounts(Path("with-statx"), false);
+}
+
+TEST_F(FsTest, DeleteDirLeavesMountsInPlaceWithoutStatx) {
+  CheckDeleteDirLeavesMounts(Path("without-statx"), true);
 }
 
 #else
