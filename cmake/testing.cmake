@@ -22,6 +22,14 @@ endif()
 option(VY_TEST_EACH_CASE "Run every GoogleTest case as a ctest test of its own"
        ${VY_TEST_EACH_CASE_DEFAULT})
 
+# Whether the target processor is an x86 one: only there does the codec have vector kernels to
+# test against its scalar loops.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86|x86|X86)$")
+  set(VY_TEST_X86 ON)
+else()
+  set(VY_TEST_X86 OFF)
+endif()
+
 # Corpora that a fuzzing run grew; the fuzz_replay_* tests of the other builds replay them too,
 # when they exist.
 set(VY_FUZZ_RUN_CORPUS "" CACHE PATH "Corpora grown by a fuzzing run, replayed when present")
