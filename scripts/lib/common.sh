@@ -13,6 +13,8 @@ vy_packages_for_suite() {
     windows) echo "$VY_PKGS_BASE g++-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686 wine wine32:i386 clang lld llvm pkg-config" ;;
     # wine64: Wine's 64-bit part, beside wine32 (Debian's wine takes either).
     windows64) echo "$VY_PKGS_BASE g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 wine wine64 clang lld llvm pkg-config" ;;
+    # clang-tidy reads the Windows sources with the mingw-w64 headers of both processors.
+    tidy) echo "$VY_PKGS_BASE clang-tidy g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix" ;;
     bench) echo "$VY_PKGS_BASE libbenchmark-dev libicu-dev util-linux" ;;
     *) [ -f "scripts/suites/$1.packages" ] && cat "scripts/suites/$1.packages"; echo "$VY_PKGS_BASE" ;;
   esac
