@@ -17,10 +17,10 @@ int main(int argc, char **argv) {
     printf("The random cases ran with %s.\n", vytest::SeedNote(seed).c_str());
   }
   // A skip in a global environment's set-up (the processor lacks what the program tests) runs
-  // no test at all, which GoogleTest counts neither as passed nor as skipped.
+  // no test at all, and GoogleTest then counts every test as passed.
   const bool environment_skipped = run.ad_hoc_test_result().Skipped();
-  if (failed == 0 && run.successful_test_count() == 0 &&
-      (run.skipped_test_count() > 0 || environment_skipped)) {
+  if (failed == 0 &&
+      (environment_skipped || (run.successful_test_count() == 0 && run.skipped_test_count() > 0))) {
     return VY_SKIP_EXIT;
   }
   return failed;
