@@ -116,7 +116,7 @@ TEST(NoWaitOpen, ModesActAsTheRuntimesFopen) {
         "a+", "ab+", "wx", "w+x", "re",  "we",  "rm", "",   "z",  "+r",  "br"}) {
     for (const bool exists : {true, false}) {
       SCOPED_TRACE(std::string("mode \"") + mode + (exists ? "\", existing file" : "\", missing"));
-      const Outcome ours = Steps(vy::os::table().fopen, dir.Join("ours"), exists, mode);
+      const Outcome ours = Steps(vy::os::table().open_narrow, dir.Join("ours"), exists, mode);
       const Outcome theirs = Steps(fopen, dir.Join("theirs"), exists, mode);
       EXPECT_EQ(theirs, ours);
       remove(dir.Join("ours").c_str());
@@ -124,7 +124,7 @@ TEST(NoWaitOpen, ModesActAsTheRuntimesFopen) {
     }
   }
   const Outcome shared =
-      Steps([](const char *path, const char *) { return vy::os::table().fopen_shared_write(path); },
+      Steps([](const char *path, const char *) { return vy::os::table().open_narrow_shared_write(path); },
             dir.Join("shared"), true, "wb");
   EXPECT_EQ(Steps(fopen, dir.Join("theirs"), true, "wb"), shared);
 }
@@ -185,7 +185,7 @@ class FixSizeWriter : public ::testing::Test {
  protected:
   void SetUp() override {
     g_script = Script();
-    os_->fopen_shared_write = ScriptedOpen;
+    os_->open_narrow_shared_write = ScriptedOpen;
     os_->fwrite = ScriptedWrite;
     os_->fclose = ScriptedClose;
     os_->reserve_space = ScriptedReserve;
@@ -247,7 +247,7 @@ TEST_F(FixSizeWriter, WithoutMemoryWritesSmallerBlocks) {
 }
 
 TEST_F(FixSizeWriter, NothingIsWrittenWhenTheOpenFails) {
-  os_->fopen_shared_write = [](const char *) -> FILE * { return nullptr; };
+  os_->open_narrow_shared_write = [](const char *) -> FILE * { return nullptr; };
   EXPECT_EQ(0, VYCreateFixSizeFile("any", 10));
   EXPECT_EQ(0u, g_script.writes);
   EXPECT_EQ(0u, g_script.closes);
