@@ -66,7 +66,7 @@ struct Table {
   // Linux hands them to the system as they are. Windows converts them to UTF-16 with the
   // system's conversion, the one VYUtf82Unicode uses, so that a name names the file the
   // host's own conversion of it names; a name whose full form is too long for the system's
-  // legacy limit goes to the system in its "\\?\" form (src/os/win/names.h), except for
+  // legacy limit goes to the system in its "\\?\" form (src/os/win/win.h), except for
   // delete_tree, which reads its name as given.
   // open_utf8: a runtime stream, or null (a directory never opens for reading).
   FILE *(*open_utf8)(const char *path, const char *mode);
