@@ -38,12 +38,15 @@ bool IsAbsolute(const wchar_t *name) {
 // its first two units.
 constexpr DWORD kPrefixRoom = 6;
 
+// The longest name the system takes, 32767 units, and its terminator.
+constexpr DWORD kLongestName = 32768;
+
 // The "\\?\" form of the full name of `name`, in a new block; null when the full name is
 // shorter than kLegacyPathLimit with its terminator, or cannot be made (the system then
 // answers for the name as it is).
 wchar_t *LongForm(const wchar_t *name) {
   const DWORD needed = GetFullPathNameW(name, 0, nullptr, nullptr);  // terminator included
-  if (needed < kLegacyPathLimit || needed > MAXDWORD - kPrefixRoom) return nullptr;
+  if (needed < kLegacyPathLimit || needed > kLongestName) return nullptr;
   auto *block =
       static_cast<wchar_t *>(table().malloc((size_t{needed} + kPrefixRoom) * sizeof(wchar_t)));
   if (block == nullptr) return nullptr;
