@@ -177,7 +177,12 @@ std::vector<Comparison *> Comparisons();
 void ClearComparisons();
 
 // Formats like printf into a std::string.
+// (mingw-w64's C++ library takes its own printf, which knows %zu, instead of msvcrt's.)
+#if defined(__MINGW32__)
+std::string Format(const char *format, ...) __attribute__((format(gnu_printf, 1, 2)));
+#else
 std::string Format(const char *format, ...) __attribute__((format(printf, 1, 2)));
+#endif
 
 }  // namespace vybench
 
