@@ -37,47 +37,33 @@ inline size_t ProbeBudget(size_t lookups) {
 
 }  // namespace
 
-namespace {
-
-// One entry of the hashing pass: false when the probes of the pass ran out.
-inline bool HashEntry(void **entry, uintptr_t *slots, unsigned bits, size_t mask, size_t &budget) {
-  // Null never goes into the set, so a zero slot is an empty one.
-  const uintptr_t value = reinterpret_cast<uintptr_t>(*entry);
-  if (value == 0) return true;
-  for (size_t slot = HomeSlot(value, bits);; slot = (slot + 1u) & mask) {
-    const uintptr_t seen = slots[slot];
-    if (seen == 0) {
-      slots[slot] = value;
-      return true;
-    }
-    if (seen == value) {
-      *entry = nullptr;
-      return true;
-    }
-    if (budget-- == 0) return false;
-  }
-}
-
-// Tables up to this size stay in the caches; larger ones gain from asking for slots ahead.
-constexpr size_t kCachedTableBytes = size_t{1} << 20;
-
-}  // namespace
-
 bool UniqueByHash(void **array, int32_t count, uintptr_t *slots, unsigned bits) {
+  // Null never goes into the set, so a zero slot is an empty one.
   const size_t mask = (size_t{1} << bits) - 1u;
   size_t budget = ProbeBudget(static_cast<size_t>(count));
-  int32_t i = 0;
-  if ((size_t{1} << bits) * sizeof(uintptr_t) > kCachedTableBytes) {
-    // A table beyond the caches: ask for the slot of an entry a few places ahead, so that its
-    // line is on the way while the current entries are handled.
-    constexpr int32_t kAhead = 32;
-    for (; i + kAhead < count; ++i) {
+  // Large tables live beyond the caches: ask for the slot of an entry a few places ahead, so
+  // that its line is on the way while the current entries are handled.
+  constexpr int32_t kAhead = 32;
+  for (int32_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) {
       __builtin_prefetch(&slots[HomeSlot(reinterpret_cast<uintptr_t>(array[i + kAhead]), bits)]);
-      if (!HashEntry(&array[i], slots, bits, mask, budget)) return false;
     }
-  }
-  for (; i < count; ++i) {
-    if (!HashEntry(&array[i], slots, bits, mask, budget)) return false;
+    const uintptr_t value = reinterpret_cast<uintptr_t>(array[i]);
+    if (value == 0) continue;
+    size_t slot = HomeSlot(value, bits);
+    for (;;) {
+      const uintptr_t seen = slots[slot];
+      if (seen == 0) {
+        slots[slot] = value;
+        break;
+      }
+      if (seen == value) {
+        array[i] = nullptr;
+        break;
+      }
+      if (budget-- == 0) return false;
+      slot = (slot + 1u) & mask;
+    }
   }
   return true;
 }
