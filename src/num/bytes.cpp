@@ -1,4 +1,5 @@
 // VYCharArrayToInt: a run of bytes read as one unsigned number, last byte least significant.
+#include <stddef.h>
 #include <stdint.h>
 
 #include "VY_Tool.h"
@@ -16,7 +17,8 @@ inline uint32_t BigEndian(const unsigned char *bytes, int32_t count) {
 // of line so that the short runs' path stays small.
 __attribute__((noinline)) uint32_t AddWords(uint32_t sum, const unsigned char *bytes,
                                             int32_t words) {
-  for (int32_t w = 0; w < words; ++w) sum += BigEndian(bytes + 4 * w, 4);
+  const unsigned char *const end = bytes + static_cast<ptrdiff_t>(words) * 4;
+  for (const unsigned char *word = bytes; word != end; word += 4) sum += BigEndian(word, 4);
   return sum;
 }
 
