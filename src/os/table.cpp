@@ -36,6 +36,7 @@ constinit Table g_table = {
     .tell64 = Tell64,
     .rewind = rewind,
     .ferror = ferror,
+    .regular_size = RegularSize,
     .setvbuf = setvbuf,
     .fopen_shared_write = OpenSharedWrite,
     .reserve_space = ReserveSpace,

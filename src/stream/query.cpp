@@ -18,22 +18,29 @@ bool AtEnd(const VYFileStream &stream) {
 }
 
 void RewindSegment(VYFileStream &stream, int32_t segment) {
-  Segment &state = SegmentOf(stream, segment);
-  if (state.standsAt == 0) return;
   vy::os::table().rewind(stream.segmentFiles[segment]);
-  state.standsAt = 0;
+  SegmentOf(stream, segment).resumeAt = 0;
 }
 
-int32_t SeekSegment(VYFileStream &stream, int32_t segment, int64_t offset) {
-  Segment &state = SegmentOf(stream, segment);
-  if (state.standsAt == offset) return 0;
-  if (vy::os::table().seek64(stream.segmentFiles[segment], offset, SEEK_SET) != 0) {
-    state.standsAt = kUnknown;
-    return -1;
+int32_t PlaceCurrent(VYFileStream &stream) {
+  const vy::os::Table &os = vy::os::table();
+  const int32_t segment = stream.segmentIndex;
+  FILE *file = stream.segmentFiles[segment];
+  const int64_t offset = stream.segmentOffset;
+  if (offset == 0) {  // a rewind clears the error indicator too
+    RewindSegment(stream, segment);
+    return 0;
   }
-  // A seek clears the end-of-file indicator but not the error indicator: only a file whose
-  // indicators were clear before is known to stand somewhere now.
-  if (state.standsAt != kUnknown) state.standsAt = offset;
+  Segment &state = SegmentOf(stream, segment);
+  if (!SizedByReading(stream, segment)) return os.seek64(file, offset, SEEK_SET) == 0 ? 0 : -1;
+  if (state.resumeAt != kUnknown) return os.seek64(file, state.resumeAt, SEEK_SET) == 0 ? 0 : -1;
+  os.rewind(file);
+  for (int64_t left = offset; left > 0;) {
+    const uint32_t step = left > INT32_MAX ? INT32_MAX : static_cast<uint32_t>(left);
+    if (SkipByReading(file, step) != step) return -1;  // it has shrunk further
+    left -= step;
+  }
+  state.resumeAt = os.tell64(file);
   return 0;
 }
 

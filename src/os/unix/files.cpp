@@ -136,6 +136,12 @@ int Seek64(FILE *file, int64_t offset, int origin) {
 
 int64_t Tell64(FILE *file) { return static_cast<int64_t>(ftello(file)); }
 
+int64_t RegularSize(FILE *file) {
+  struct stat st;
+  if (fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return static_cast<int64_t>(st.st_size);
+}
+
 FILE *OpenSharedWrite(const char *path) { return OpenNoWait(path, "wb"); }
 
 int ReserveSpace(FILE *file, uint64_t size) {

@@ -4,6 +4,8 @@
 
 #include <io.h>
 #include <share.h>
+#include <sys/stat.h>
+#include <sys/types.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <direct.h>
@@ -24,6 +26,12 @@ int Seek64(FILE *file, int64_t offset, int origin) {
 }
 
 int64_t Tell64(FILE *file) { return _ftelli64(file); }
+
+int64_t RegularSize(FILE *file) {
+  struct _stati64 st;
+  if (_fstati64(_fileno(file), &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) return -1;
+  return static_cast<int64_t>(st.st_size);
+}
 
 FILE *OpenSharedWrite(const char *path) {
   if (path == nullptr) return nullptr;
