@@ -6,7 +6,7 @@
 extern "C" {
 
 VY_API int32_t VY_CALL VYCharArrayToInt(const unsigned char *bytes, int32_t count) {
-  if (count < 1) return 0;
+  if (bytes == nullptr || count < 1) return 0;  // no bytes, as for a count of 0
   // The k-th byte from the end goes in at bit 8 * (k mod 4): beyond four bytes the positions
   // start again at the bottom and the bytes are added, with carries, modulo 2^32.
   uint32_t sum = 0;

@@ -20,7 +20,7 @@ inline uint64_t DigitValue(char byte) {
 extern "C" {
 
 VY_API int64_t VY_CALL VYStringToInt(const char *digits, int32_t count) {
-  if (count < 1) return 0;
+  if (digits == nullptr || count < 1) return 0;  // no digits, as for a count of 0
   const int32_t exact = count < kExactPositions ? count : kExactPositions;
   const int32_t high = count - exact;  // bytes before the last 19
 

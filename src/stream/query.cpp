@@ -56,12 +56,17 @@ void RewindAll(VYFileStream &stream) {
 
 extern "C" {
 
-VY_API int64_t VY_CALL VYFileStreamTell(const VYFileStream *stream) { return stream->position; }
-
-VY_API int32_t VY_CALL VYFileStreamEOF(const VYFileStream *stream) {
-  return vy::stream::AtEnd(*stream) ? 1 : 0;
+// A null stream answers as a stream of no segments does: position 0, always at its end.
+VY_API int64_t VY_CALL VYFileStreamTell(const VYFileStream *stream) {
+  return stream == nullptr ? 0 : stream->position;
 }
 
-VY_API void VY_CALL VYFileStreamRewind(VYFileStream *stream) { vy::stream::RewindAll(*stream); }
+VY_API int32_t VY_CALL VYFileStreamEOF(const VYFileStream *stream) {
+  return stream == nullptr || vy::stream::AtEnd(*stream) ? 1 : 0;
+}
+
+VY_API void VY_CALL VYFileStreamRewind(VYFileStream *stream) {
+  if (stream != nullptr) vy::stream::RewindAll(*stream);
+}
 
 }  // extern "C"

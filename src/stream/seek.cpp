@@ -103,6 +103,7 @@ int32_t SeekFromEndOrForward(VYFileStream &stream, int64_t offset, int32_t origi
 extern "C" {
 
 VY_API int32_t VY_CALL VYFileStreamSeek(VYFileStream *stream, int64_t offset, int32_t origin) {
+  if (stream == nullptr) return -1;
   if (origin == SEEK_SET) return vy::stream::SeekFromStart(*stream, offset);
   return vy::stream::SeekFromEndOrForward(*stream, offset, origin);
 }
