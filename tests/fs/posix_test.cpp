@@ -157,6 +157,98 @@ TEST_F(FsTest, FifoIsNoFileAndOnlyVYfopenWaits) {
   }
 }
 
+// True once the process waits in the open of a FIFO for its other end (its wait channel, or
+// else its system call, in /proc); false when that does not show within `seconds`.
+bool WaitsForAPartner(pid_t pid, unsigned seconds) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  for (unsigned tries = 0; tries < seconds * 1000; ++tries) {
+    const std::string wchan = ReadFile(proc + "/wchan");
+    if (wchan == "wait_for_partner" || wchan == "fifo_open") return true;
+    usleep(1000);
+  }
+  return false;
+}
+
+// A process already waiting at one end of a FIFO (a writer in `echo data > fifo`, or a reader)
+// stays waiting through every export but VYfopen: none of them opens the other end, so the
+// writer is not woken only to die of SIGPIPE, nor the reader handed an empty end of file.
+// Afterwards the test opens the other end and the data passes whole.
+TEST_F(FsTest, ProcessWaitingAtAFifoStaysWaitingThroughEveryExport) {
+  const std::string fifo = Path("fifo");
+  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+  const char *name = fifo.c_str();
+  const std::string message = "data";
+  const struct {
+    const char *call;
+    std::function<void()> run;
+  } calls[] = {
+      {"VYGetFileSize", [=] { VYGetFileSize(name); }},
+      {"VYGetFileSize2", [=] { VYGetFileSize2(name); }},
+      {"VYIsFileExists", [=] { VYIsFileExists(name); }},
+      {"VYIsFileOrDirExists", [=] { VYIsFileOrDirExists(name); }},
+      {"VYFileStreamOpen", [=] { VYFileStreamClose(VYFileStreamOpen(&name, 1, "rb")); }},
+      {"VYFileStreamOpen for writing",
+       [=] { VYFileStreamClose(VYFileStreamOpen(&name, 1, "wb")); }},
+      {"VYCreateFixSizeFile", [=] { VYCreateFixSizeFile(name, 10); }},
+      {"VYMkdir", [=] { VYMkdir(name); }},
+  };
+  for (const bool writer : {true, false}) {
+    SCOPED_TRACE(writer ? "a waiting writer" : "a waiting reader");
+    const ChildProcess peer = StartChild(
+        [&] {
+          signal(SIGPIPE, SIG_DFL);
+          const int end = open(name, writer ? O_WRONLY : O_RDONLY);
+          if (end < 0) return 1;
+          if (writer) {
+            const bool wrote =
+                write(end, message.data(), message.size()) == static_cast<ssize_t>(message.size());
+            return wrote ? 0 : 2;
+          }
+          char buffer[64];
+          std::string got;
+          ssize_t n = 0;
+          while ((n = read(end, buffer, sizeof buffer)) > 0) got.append(buffer, n);
+          return got == message ? 0 : 3;
+        },
+        kFifoLimit);
+    ASSERT_GT(peer.pid, 0);
+    if (!WaitsForAPartner(peer.pid, 10)) {
+      kill(peer.pid, SIGKILL);
+      WaitChild(peer);
+      GTEST_SKIP() << "/proc does not show the peer waiting in the FIFO's open";
+    }
+    for (const auto &call : calls) {
+      SCOPED_TRACE(call.call);
+      const ChildResult child = RunInChild(
+          [&] {
+            call.run();
+            return 0;
+          },
+          kFifoLimit);
+      EXPECT_TRUE(child.Passed()) << child;
+      EXPECT_TRUE(WaitsForAPartner(peer.pid, 1)) << "the peer was woken";
+    }
+    // The other end at last (an open that cannot wait: a write open fails at once when the
+    // reader is gone): the data passes whole.
+    const int end = open(name, (writer ? O_RDONLY : O_WRONLY) | O_NONBLOCK);
+    if (end < 0) kill(peer.pid, SIGKILL);
+    ASSERT_GE(end, 0) << "the reader is gone";
+    if (writer) fcntl(end, F_SETFL, 0);  // reads wait for the writer's data
+    if (writer) {
+      char buffer[64];
+      std::string got;
+      ssize_t n = 0;
+      while ((n = read(end, buffer, sizeof buffer)) > 0) got.append(buffer, n);
+      EXPECT_EQ(message, got);
+    } else {
+      EXPECT_EQ(static_cast<ssize_t>(message.size()), write(end, message.data(), message.size()));
+    }
+    close(end);
+    const ChildResult result = WaitChild(peer);
+    EXPECT_TRUE(result.Passed()) << result << " (1: its open failed, 2: its write, 3: its read)";
+  }
+}
+
 TEST_F(FsTest, VYfopenOnAFifoWaitsForTheWriter) {
   const std::string fifo = Path("fifo");
   ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));

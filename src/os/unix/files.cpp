@@ -67,14 +67,21 @@ bool OpenFlags(const char *mode, int *flags) {
 }
 
 // The runtime's open without its wait: a FIFO's open waits for the other end (or, for
-// writing with O_NONBLOCK, fails at once), so the name is opened non-blocking, and only then
-// checked to be something that reads as a file. A directory, a FIFO and a socket are
-// refused, before anything is read or written; a FIFO ignores O_TRUNC. Regular files and
-// devices keep the runtime's modes, and blocking reads and writes once open.
+// writing with O_NONBLOCK, fails at once), and one that does not wait completes the open of
+// a process waiting at the other end, which then reads an empty end of file or dies of
+// SIGPIPE when the library closes. So a FIFO or a socket is refused by its name first, and
+// the name is then opened non-blocking and checked again by its descriptor, for a name
+// swapped in between: a directory, a FIFO and a socket are refused before anything is read
+// or written. Regular files and devices keep the runtime's modes, and blocking reads and
+// writes once open.
 FILE *OpenNoWait(const char *path, const char *mode) {
   int flags = 0;
   if (path == nullptr || mode == nullptr || !OpenFlags(mode, &flags)) {
     errno = EINVAL;
+    return nullptr;
+  }
+  if (NamesAPeerEnd(path)) {
+    errno = ENXIO;
     return nullptr;
   }
   const int fd = open(path, flags | O_NONBLOCK, 0666);
