@@ -60,8 +60,18 @@ FILE *OpenWide(const VYWChar *path, const VYWChar *mode) {
   return _wfopen(path, mode);
 }
 
-// No FIFO lives in a Windows file system, and no open of a file waits for a peer.
-FILE *OpenWideFile(const VYWChar *path, const VYWChar *mode) { return OpenWide(path, mode); }
+// No open of a file waits for a peer here, but a pipe is no file: a named pipe, or a FIFO of
+// the Linux file system that Wine shows (it opens without waiting).
+FILE *OpenWideFile(const VYWChar *path, const VYWChar *mode) {
+  FILE *file = OpenWide(path, mode);
+  if (file == nullptr) return nullptr;
+  const intptr_t os_handle = _get_osfhandle(_fileno(file));
+  if (os_handle != -1 && GetFileType(reinterpret_cast<HANDLE>(os_handle)) == FILE_TYPE_PIPE) {
+    fclose(file);
+    return nullptr;
+  }
+  return file;
+}
 
 int AccessWide(const VYWChar *path) { return _waccess(path, 0) == 0 ? 0 : -1; }
 
