@@ -32,6 +32,20 @@
 #include <unistd.h>
 #endif
 
+#if !defined(_WIN32)
+// While set, statx reports a mount id of 0 (its mask still naming STATX_MNT_ID), as some
+// emulators and sandboxes do. This definition takes the place of the C library's for the
+// library too (the program's own symbols come first).
+static bool g_statx_mount_zero = false;
+
+extern "C" int statx(int dirfd, const char *__restrict path, int flags, unsigned int mask,
+                     struct statx *__restrict buffer) noexcept {
+  const long result = syscall(SYS_statx, dirfd, path, flags, mask, buffer);
+  if (result == 0 && g_statx_mount_zero) buffer->stx_mnt_id = 0;
+  return result == 0 ? 0 : -1;
+}
+#endif
+
 namespace vytest {
 namespace {
 
@@ -326,8 +340,10 @@ TEST_F(FsTest, DeleteDirRemovesChainsOfAnyDepthWithFewDescriptors) {
   struct ChainCase {
     size_t levels;
     int free_descriptors;
+    bool statx_mount_zero;  // the walk then asks another source, with no descriptor to spare
   };
-  const ChainCase cases[] = {{100000, 64}, {300, 40}, {300, 3}};
+  const ChainCase cases[] = {
+      {100000, 64, false}, {300, 40, false}, {300, 3, false}, {300, 3, true}};
   constexpr int kTableGrew = 20;
   constexpr int kTableUnseen = 21;
   for (const ChainCase &c : cases) {
@@ -343,6 +359,7 @@ TEST_F(FsTest, DeleteDirRemovesChainsOfAnyDepthWithFewDescriptors) {
                if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 2;
                limit.rlim_cur = static_cast<rlim_t>(3 + c.free_descriptors);
                if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return 3;
+               g_statx_mount_zero = c.statx_mount_zero;
                const int slots = DescriptorSlots();
                if (VYDeleteDir(root.c_str()) != 0) return 4;
                if (slots != 64) return kTableUnseen;
@@ -351,7 +368,8 @@ TEST_F(FsTest, DeleteDirRemovesChainsOfAnyDepthWithFewDescriptors) {
           .ShellStatus();
     });
     const std::string shown = std::to_string(c.levels) + " levels, " +
-                              std::to_string(c.free_descriptors) + " free descriptors";
+                              std::to_string(c.free_descriptors) + " free descriptors" +
+                              (c.statx_mount_zero ? ", statx mount ids 0" : "");
     if (child.Exited(kTableUnseen)) {
       printf("note: the descriptor table was larger than 64 slots already (%s)\n", shown.c_str());
       fflush(stdout);  // before the next child inherits the buffer
@@ -406,12 +424,23 @@ std::string BindMount(const std::string &from, const std::string &at) {
   return "mount --bind " + from + " " + at + ": " + strerror(errno);
 }
 
-// Makes statx fail with ENOSYS in this process, as on kernels before 4.11 (the walk then reads
-// mount ids from /proc/self/fdinfo, as it must on kernels before 5.8); "" or why not.
-std::string RefuseStatx() {
+// True when the file system of `path` gives handles (and with them mount ids).
+bool GivesHandles(const std::string &path) {
+  alignas(struct file_handle) unsigned char room[sizeof(struct file_handle) + MAX_HANDLE_SZ];
+  auto *handle = reinterpret_cast<struct file_handle *>(room);
+  handle->handle_bytes = MAX_HANDLE_SZ;
+  int id = 0;
+  return name_to_handle_at(AT_FDCWD, path.c_str(), handle, &id, 0) == 0 || errno == EOVERFLOW;
+}
+
+// Makes statx, and name_to_handle_at when `handles` is set, fail with ENOSYS in this process,
+// as on kernels before 4.11 or under a sandbox's filter; "" or why not.
+std::string RefuseCalls(bool handles) {
+  const uint32_t second = handles ? SYS_name_to_handle_at : SYS_statx;
   struct sock_filter filter[] = {
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_statx, 0, 1),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_statx, 1, 0),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, second, 0, 1),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
   };
@@ -427,7 +456,8 @@ std::string RefuseStatx() {
 // device, another mount) inside it, at the top and 40 levels down beside chains deeper than the
 // walk keeps open, stay with their content; everything else goes. A named directory that is a
 // mount itself is emptied, except for the mount inside it, and stays. The same with the mount
-// ids from statx and from /proc.
+// ids from each source in turn; with none, no directory below the named one can be shown to
+// be on its mount, and every one stays with its content.
 TEST_F(FsTest, DeleteDirLeavesMountsInPlace) {
   std::string deep = "k";
   for (int level = 1; level < 40; ++level) deep += "/k";
@@ -442,8 +472,27 @@ TEST_F(FsTest, DeleteDirLeavesMountsInPlace) {
   }
   const std::set<std::string> kept_in_named = {"inner", "inner/canary"};
 
-  for (const bool statx_refused : {false, true}) {
-    const std::string base = Path(statx_refused ? "without-statx" : "with-statx");
+  struct Sources {
+    const char *shown;
+    bool statx_mount_zero, refuse_statx, refuse_handles, hide_proc;
+  };
+  const Sources configurations[] = {
+      {"mount ids from statx", false, false, false, false},
+      {"statx giving mount id 0", true, false, false, false},
+      {"statx refused, /proc hidden: ids from handles", false, true, false, true},
+      {"statx and handles refused: ids from /proc", false, true, true, false},
+      {"no source of mount ids", false, true, true, true},
+  };
+  for (size_t index = 0; index < sizeof configurations / sizeof configurations[0]; ++index) {
+    const Sources &sources = configurations[index];
+    const bool none = sources.refuse_handles && sources.hide_proc;
+    const std::string base = Path("sources" + std::to_string(index));
+    ASSERT_TRUE(MakeDirs(base));
+    if (sources.hide_proc && !sources.refuse_handles && !GivesHandles(base)) {
+      printf("note: %s: the file system of %s gives no handles\n", sources.shown, base.c_str());
+      fflush(stdout);
+      continue;
+    }
     const std::string tree = base + "/tree";
     const std::string named = base + "/named";
     const std::string outside1 = base + "/outside1";
@@ -481,16 +530,25 @@ TEST_F(FsTest, DeleteDirLeavesMountsInPlace) {
                            WriteFile(named + "/inner/canary", "inner"))) {
         why = "cannot fill the mounts";
       }
-      if (why.empty() && statx_refused) why = RefuseStatx();
+      // With no source, what stays is all but the named folders' own files.
+      std::set<std::string> all_in_tree = Listing(tree), all_in_named = Listing(named);
+      all_in_tree.erase("top");
+      all_in_named.erase("top");
+      if (why.empty() && sources.hide_proc &&
+          mount("vytest", "/proc", "tmpfs", 0, "size=16k") != 0) {
+        why = std::string("mount -t tmpfs /proc: ") + strerror(errno);
+      }
+      if (why.empty() && sources.refuse_statx) why = RefuseCalls(sources.refuse_handles);
       if (!why.empty()) {
         WriteFile(why_file, why);
         return kChildSkip;
       }
+      g_statx_mount_zero = sources.statx_mount_zero;
       VYDeleteDir(tree.c_str());
       VYDeleteDir(named.c_str());
       int failures = 0;
-      if (Listing(tree) != kept_in_tree) failures |= 1;
-      if (!IsDir(named) || Listing(named) != kept_in_named) failures |= 2;
+      if (Listing(tree) != (none ? all_in_tree : kept_in_tree)) failures |= 1;
+      if (!IsDir(named) || Listing(named) != (none ? all_in_named : kept_in_named)) failures |= 2;
       if (ReadFile(tree + "/fs/sub/canary") != "fs" || ReadFile(tree + "/bind/canary") != "one" ||
           ReadFile(tree + "/" + deep + "/fs/canary") != "deep" ||
           ReadFile(tree + "/" + deep + "/bind/canary") != "2" ||
@@ -502,7 +560,7 @@ TEST_F(FsTest, DeleteDirLeavesMountsInPlace) {
     if (child.Exited(kChildSkip)) {
       GTEST_SKIP() << "no private mount namespace: " << ReadFile(why_file);
     }
-    const char *shown = statx_refused ? "mount ids from /proc" : "mount ids from statx";
+    const char *shown = sources.shown;
     EXPECT_TRUE(child.Passed()) << child << ", " << shown
                                 << "; bits: 1 the tree, 2 the mounted folder, 4 the canaries";
     EXPECT_EQ("one", ReadFile(outside1 + "/canary")) << shown;
