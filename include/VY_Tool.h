@@ -129,7 +129,8 @@ typedef uint16_t VYWChar;
 /// An ordered list of files read as one continuous, read-only byte stream.
 ///
 /// Each file is a segment. A host may read every field between calls; only the stream
-/// functions write them and move the segment files (they remember where each file stands).
+/// functions write them. A host may also read or move the segment files: a stream function
+/// puts a file where it needs it before it reads from it.
 /// After open and a rewind every file stands at 0; in binary mode the current segment's file
 /// stands at segmentOffset. Positions and sizes are 64-bit. Each size is measured at open and
 /// lowered to what the file delivered once a read finds its end early or a read error
@@ -209,7 +210,9 @@ VY_API char *VY_CALL VYUnicode2Utf8(const VYWChar *text);
 /// Paths go to the runtime's narrow fopen unconverted. Null when count is negative, a path is
 /// null or cannot be opened (a directory included), or the heap is exhausted; nothing is
 /// leaked then. A count of 0 gives a stream with no segments. Null also for a null `paths` with
-/// a positive count, or a null mode.
+/// a positive count, or a null mode. On Windows a stream holds at most about 509 segments: the
+/// system C runtime (msvcrt.dll) keeps at most 512 files open in a process, three of them the
+/// standard streams, and fewer when the host holds others; beyond that the result is null.
 ///
 ///     const char *parts[] = {"a.bin", "b.bin"};
 ///     VYFileStream *s = VYFileStreamOpen(parts, 2, "rb");

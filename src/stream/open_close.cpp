@@ -70,6 +70,10 @@ VY_API VYFileStream *VY_CALL VYFileStreamOpen(const char *const *paths, int32_t 
     return nullptr;
   }
   stream->segmentCount = count;
+  record->translated = 1;
+  for (const char *c = mode; c != nullptr && *c != '\0'; ++c) {
+    if (*c == 'b') record->translated = 0;
+  }
 
   const vy::os::Table &os = vy::os::table();
   for (int32_t i = 0; i < count; ++i) {

@@ -32,8 +32,13 @@ int32_t PlaceCurrent(VYFileStream &stream) {
     return 0;
   }
   Segment &state = SegmentOf(stream, segment);
-  if (!SizedByReading(stream, segment)) return os.seek64(file, offset, SEEK_SET) == 0 ? 0 : -1;
-  if (state.resumeAt != kUnknown) return os.seek64(file, state.resumeAt, SEEK_SET) == 0 ? 0 : -1;
+  if (!TracksPlace(stream, segment)) return os.seek64(file, offset, SEEK_SET) == 0 ? 0 : -1;
+  if (state.resumeAt != kUnknown) {
+    // A file that stands where the stream left it keeps its buffer: in text mode a place the
+    // runtime's tell gives after a 0x1A need not lead back to the same bytes.
+    if (os.tell64(file) == state.resumeAt) return 0;
+    return os.seek64(file, state.resumeAt, SEEK_SET) == 0 ? 0 : -1;
+  }
   os.rewind(file);
   for (int64_t left = offset; left > 0;) {
     const uint32_t step = left > INT32_MAX ? INT32_MAX : static_cast<uint32_t>(left);

@@ -33,7 +33,7 @@ int32_t Enter(VYFileStream &stream, int32_t segment, int64_t offset, int64_t bef
   const bool by_reading = SizedByReading(stream, segment);
   const int64_t at = by_reading ? 0 : offset;
   if (vy::os::table().seek64(stream.segmentFiles[segment], at, SEEK_SET) != 0) return -1;
-  SegmentOf(stream, segment).resumeAt = 0;  // read only for a segment sized by reading
+  SegmentOf(stream, segment).resumeAt = at;  // a file offset
   stream.segmentIndex = segment;
   stream.segmentOffset = at;
   stream.position = before + at;

@@ -14,10 +14,9 @@ namespace stream {
 
 // What the library knows of one segment besides the public fields.
 struct Segment {
-  // For a segment sized by reading: where its file stood (as tell64 gives it) after the
-  // stream's own last move of it, which is where the stream's offset in it lies; kUnknown
-  // when the platform could not tell. Unused for other segments, whose offsets are file
-  // offsets.
+  // Where its file stood (as tell64 gives it) after the stream's own last move of it, which
+  // is where the stream's offset in it lies; kUnknown when the platform could not tell. Kept
+  // only where offsets may not be file offsets (TracksPlace).
   int64_t resumeAt;
   // Nonzero once its size has been set from the bytes its file delivered (the file ended
   // early, or failed). Its offsets then count delivered bytes, which need not be file offsets
@@ -40,6 +39,9 @@ struct Record {
   VYFileStream stream;
   Segment *segments;  // one per segment
   char *buffers;      // the segment files' stdio buffers, kFileBuffer bytes each
+  // Nonzero for a mode without 'b': the runtime may translate what a read delivers (the
+  // Windows runtime's text mode does), so that a read's offsets need not be file offsets.
+  unsigned char translated;
 };
 
 inline Record &RecordOf(VYFileStream &stream) { return reinterpret_cast<Record &>(stream); }
@@ -52,14 +54,22 @@ inline bool SizedByReading(const VYFileStream &stream, int32_t segment) {
   return reinterpret_cast<const Record &>(stream).segments[segment].sizedByReading != 0;
 }
 
+// True when the segment's offsets may not be file offsets, so that its file is put back in
+// place from resumeAt: sized by reading, or opened in a mode that may translate.
+inline bool TracksPlace(const VYFileStream &stream, int32_t segment) {
+  return reinterpret_cast<const Record &>(stream).translated != 0 ||
+         SizedByReading(stream, segment);
+}
+
 // Rewinds the segment's file.
 void RewindSegment(VYFileStream &stream, int32_t segment);
 
 // Puts the current segment's file where the stream stands in it, whatever was done to the
 // file since the stream last moved it (the host may read or move the files of segmentFiles):
-// a rewind at offset 0, else a seek to the offset; for a segment sized by reading a seek to
-// where the stream's own last move left the file, or, where that is unknown, a rewind and a
-// read up to the offset. 0, or -1 when the file cannot be put there (nothing else changes).
+// a rewind at offset 0, else a seek to the offset; where offsets may not be file offsets
+// (TracksPlace) a seek to where the stream's own last move left the file unless it stands
+// there still, or, where that is unknown, a rewind and a read up to the offset. 0, or -1 when the
+// file cannot be put there (nothing else changes).
 int32_t PlaceCurrent(VYFileStream &stream);
 
 // True when the stream stands at its end: on its last segment, at that segment's size. A

@@ -75,7 +75,7 @@ uint32_t Walk(VYFileStream &stream, uint32_t request, const Mover &mover, bool p
         }
         break;
       }
-    } else if (chunk > 0 && SizedByReading(stream, i)) {
+    } else if (chunk > 0 && TracksPlace(stream, i)) {
       SegmentOf(stream, i).resumeAt = os.tell64(file);
     }
   }
