@@ -342,8 +342,10 @@ TEST_F(FsTest, DeleteDirRemovesChainsOfAnyDepthWithFewDescriptors) {
     int free_descriptors;
     bool statx_mount_zero;  // the walk then asks another source, with no descriptor to spare
   };
+  // With 2 free descriptors (the parent's and the named folder's) no folder below can be
+  // entered: the walk keeps them, and must not give up the level it still lists.
   const ChainCase cases[] = {
-      {100000, 64, false}, {300, 40, false}, {300, 3, false}, {300, 3, true}};
+      {100000, 64, false}, {300, 40, false}, {300, 3, false}, {300, 3, true}, {1, 2, false}};
   constexpr int kTableGrew = 20;
   constexpr int kTableUnseen = 21;
   for (const ChainCase &c : cases) {
@@ -377,6 +379,11 @@ TEST_F(FsTest, DeleteDirRemovesChainsOfAnyDepthWithFewDescriptors) {
       ADD_FAILURE() << shown << ": more than 64 descriptors open at once";
     } else {
       EXPECT_TRUE(child.Passed()) << child << ", " << shown << " (the exit code names the step)";
+    }
+    if (c.free_descriptors == 2) {
+      EXPECT_FALSE(Exists(root + "/f")) << shown;
+      EXPECT_TRUE(IsDir(root + "/a/in") && IsDir(root + "/d")) << shown;
+      continue;
     }
     EXPECT_FALSE(Exists(root)) << shown;
     if (Exists(root)) system(("rm -rf '" + root + "'").c_str());  // beyond remove_all's reach
@@ -566,6 +573,42 @@ TEST_F(FsTest, DeleteDirLeavesMountsInPlace) {
     EXPECT_EQ("one", ReadFile(outside1 + "/canary")) << shown;
     EXPECT_EQ("2", ReadFile(outside2 + "/canary")) << shown;
   }
+}
+
+// Folders right below the root, in a child whose root is a fresh tmpfs (root inode 1) in a
+// private mount namespace: "/victim" goes whole (its parent is "/", not itself), and "/other",
+// another tmpfs with the same root inode as "/", is emptied as a mount (only the device and
+// inode together tell a root); "/" keeps everything else.
+TEST_F(FsTest, DeleteDirBelowTheRoot) {
+  const std::string jail = Path("jail");
+  ASSERT_TRUE(MakeDirs(jail));
+  const ChildResult child = RunInChild([&] {
+    std::string why = PrivateMounts();
+    if (why.empty()) why = MountTmpfs(jail);
+    if (why.empty() && (chdir(jail.c_str()) != 0 || chroot(".") != 0)) why = "cannot chroot";
+    if (why.empty() &&
+        !(MakeDirs("/victim/victim") && WriteFile("/victim/victim/canary", "v") &&
+          WriteFile("/victim/file", "v") && WriteFile("/keep", "k") && MakeDirs("/other"))) {
+      why = "cannot fill the new root";
+    }
+    if (why.empty()) why = MountTmpfs("/other");
+    if (why.empty() && !WriteFile("/other/canary", "o")) why = "cannot fill /other";
+    if (!why.empty()) {
+      // The parent's folder is out of reach after the chroot: the reason goes to stdout.
+      printf("%s\n", why.c_str());
+      fflush(stdout);
+      return kChildSkip;
+    }
+    VYDeleteDir("/victim");
+    VYDeleteDir("/other");
+    int failures = 0;
+    if (Exists("/victim")) failures |= 1;
+    if (!IsDir("/other") || Exists("/other/canary")) failures |= 2;
+    if (ReadFile("/keep") != "k") failures |= 4;
+    return failures;
+  });
+  if (child.Exited(kChildSkip)) GTEST_SKIP() << "no private mount namespace or chroot";
+  EXPECT_TRUE(child.Passed()) << child << "; bits: 1 /victim, 2 /other, 4 the root";
 }
 
 #else
