@@ -15,6 +15,7 @@
 #if !defined(_WIN32)
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <pwd.h>
 #include <sched.h>
 #include <signal.h>
@@ -29,6 +30,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <termios.h>
 #include <unistd.h>
 #endif
 
@@ -293,6 +295,50 @@ TEST_F(FsTest, VYfopenOnAFifoWaitsForTheWriter) {
   const ChildResult written = WaitChild(writer);
   EXPECT_TRUE(read.Passed()) << read << " (1: refused, 2: read something else)";
   EXPECT_TRUE(written.Passed()) << written << " (timed out: no reader opened the FIFO)";
+}
+
+// A terminal whose reader is slower than the writer: the file of VYCreateFixSizeFile blocks
+// in its writes as a plain open's would (the no-wait open leaves no O_NONBLOCK behind), so
+// every byte arrives. The reader starts only once the writer waits, or has given up.
+TEST_F(FsTest, FixSizeFileWaitsForASlowTerminal) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+    if (master >= 0) close(master);
+    GTEST_SKIP() << "no pseudo-terminal";
+  }
+  struct termios raw;
+  ASSERT_EQ(0, tcgetattr(master, &raw));
+  cfmakeraw(&raw);
+  ASSERT_EQ(0, tcsetattr(master, TCSANOW, &raw));
+  const std::string terminal = ptsname(master);
+  constexpr uint64_t kBytes = 300000;
+  const ChildProcess writer = StartChild(
+      [&] {
+        close(master);
+        return VYCreateFixSizeFile(terminal.c_str(), kBytes);
+      },
+      kFifoLimit);
+  ASSERT_GT(writer.pid, 0);
+  const std::string proc = "/proc/" + std::to_string(writer.pid);
+  for (int tries = 0; tries < 10000; ++tries) {  // until it waits in a write, or is gone
+    const std::string stat = ReadFile(proc + "/stat");
+    const size_t state = stat.rfind(") ");
+    if (state == std::string::npos || stat[state + 2] == 'S' || stat[state + 2] == 'Z') break;
+    usleep(1000);
+  }
+  uint64_t got = 0;
+  char buffer[4096];
+  for (;;) {
+    struct pollfd ready = {master, POLLIN, 0};
+    if (poll(&ready, 1, 5000) <= 0) break;
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) break;  // EIO: the writer closed its end
+    got += static_cast<uint64_t>(n);
+  }
+  close(master);
+  const ChildResult result = WaitChild(writer);
+  EXPECT_TRUE(result.Passed()) << result;
+  EXPECT_EQ(kBytes, got);
 }
 
 // Below `root`, a chain of `levels` directories named "d", made relative to the previous one so
