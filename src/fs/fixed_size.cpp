@@ -8,8 +8,8 @@
 namespace {
 
 constexpr unsigned char kFill = 0x01;
-constexpr size_t kBlockSize = 1024 * 1024;  // one write of the stream per block
-constexpr size_t kFallbackSize = 512;       // used when the block cannot be allocated
+constexpr size_t kBlockSize = size_t{1024} * 1024;  // one write of the stream per block
+constexpr size_t kFallbackSize = 512;               // used when the block cannot be allocated
 
 }  // namespace
 
@@ -18,7 +18,7 @@ extern "C" {
 VY_API int32_t VY_CALL VYCreateFixSizeFile(const char *path, uint64_t count) {
   if (path == nullptr) return 0;
   const vy::os::Table &os = vy::os::table();
-  FILE *file = os.fopen_shared_write(path);  // the narrow name, unconverted
+  FILE *file = os.open_narrow_shared_write(path);  // the narrow name, unconverted
   if (file == nullptr) return 0;
 
   // Room for the whole file before the first write, the length left as it is: the file system

@@ -2,7 +2,7 @@
 // so that opening it never wakes a process waiting at its other end.
 #include <sys/stat.h>
 
-#include "os/unix/unix.h"
+#include "os/unix/peer_names.h"
 
 namespace vy {
 namespace os {

@@ -1,5 +1,6 @@
-// Files on Windows: the system C runtime's narrow and wide opens and 64-bit positions, and
-// room reserved on disk through the stream's file handle.
+// Files on Windows: the system C runtime's narrow opens, its wide opens on the system's form
+// of UTF-8 names (win.h), 64-bit positions, and room reserved on disk through the stream's
+// file handle.
 #include <windows.h>
 
 #include <io.h>
@@ -11,7 +12,8 @@
 #include <direct.h>
 #include <wchar.h>
 
-#include "os/services.h"
+#include "os/os.h"
+#include "os/win/win.h"
 
 namespace vy {
 namespace os {
@@ -33,7 +35,7 @@ int64_t RegularSize(FILE *file) {
   return static_cast<int64_t>(st.st_size);
 }
 
-FILE *OpenSharedWrite(const char *path) {
+FILE *OpenNarrowSharedWrite(const char *path) {
   if (path == nullptr) return nullptr;
   return _fsopen(path, "wb", _SH_DENYNO);
 }
@@ -55,15 +57,20 @@ int ReserveSpace(FILE *file, uint64_t size) {
   return SetFileInformationByHandle(handle, FileAllocationInfo, &info, sizeof info) ? 0 : -1;
 }
 
-FILE *OpenWide(const VYWChar *path, const VYWChar *mode) {
-  if (path == nullptr || mode == nullptr) return nullptr;
-  return _wfopen(path, mode);
+FILE *OpenUtf8(const char *path, const char *mode) {
+  VYWChar *wide_path = SystemName(path);
+  VYWChar *wide_mode = WideName(mode);
+  FILE *file = nullptr;
+  if (wide_path != nullptr && wide_mode != nullptr) file = _wfopen(wide_path, wide_mode);
+  table().free(wide_path);
+  table().free(wide_mode);
+  return file;
 }
 
 // No open of a file waits for a peer here, but a pipe is no file: a named pipe, or a FIFO of
 // the Linux file system that Wine shows (it opens without waiting).
-FILE *OpenWideFile(const VYWChar *path, const VYWChar *mode) {
-  FILE *file = OpenWide(path, mode);
+FILE *OpenUtf8File(const char *path, const char *mode) {
+  FILE *file = OpenUtf8(path, mode);
   if (file == nullptr) return nullptr;
   const intptr_t os_handle = _get_osfhandle(_fileno(file));
   if (os_handle != -1 && GetFileType(reinterpret_cast<HANDLE>(os_handle)) == FILE_TYPE_PIPE) {
@@ -73,9 +80,31 @@ FILE *OpenWideFile(const VYWChar *path, const VYWChar *mode) {
   return file;
 }
 
-int AccessWide(const VYWChar *path) { return _waccess(path, 0) == 0 ? 0 : -1; }
+int ExistsUtf8(const char *path) {
+  VYWChar *wide = SystemName(path);
+  if (wide == nullptr) return -1;
+  const int result = _waccess(wide, 0) == 0 ? 0 : -1;
+  table().free(wide);
+  return result;
+}
 
-int MkdirWide(const VYWChar *path) { return _wmkdir(path) == 0 ? 0 : -1; }
+int MkdirUtf8(const char *path) {
+  VYWChar *wide = SystemName(path);
+  if (wide == nullptr) return -1;
+  const int result = _wmkdir(wide) == 0 ? 0 : -1;
+  table().free(wide);
+  return result;
+}
+
+// The walk reads the name as given (its refusals see the dots and spaces the caller wrote)
+// and makes its own full name.
+int DeleteTreeUtf8(const char *path) {
+  VYWChar *wide = WideName(path);
+  if (wide == nullptr) return -1;
+  const int result = DeleteTreeWide(wide);
+  table().free(wide);
+  return result;
+}
 
 }  // namespace os
 }  // namespace vy
