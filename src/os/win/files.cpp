@@ -74,7 +74,7 @@ FILE *OpenUtf8File(const char *path, const char *mode) {
   if (file == nullptr) return nullptr;
   const intptr_t os_handle = _get_osfhandle(_fileno(file));
   if (os_handle != -1 && GetFileType(reinterpret_cast<HANDLE>(os_handle)) == FILE_TYPE_PIPE) {
-    fclose(file);
+    (void)fclose(file);
     return nullptr;
   }
   return file;
