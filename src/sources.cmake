@@ -53,6 +53,7 @@ else()
   set(VY_OS_SOURCES
       os/unix/utf.cpp
       os/unix/files.cpp
+      os/unix/peer_names.cpp
       os/unix/delete_tree.cpp
       os/unix/clock.cpp)
 endif()

@@ -214,6 +214,7 @@ const char *const kMalformed[] = {"\xC0\x80",
                                   "\xF5\x80\x80\x80",
                                   "\xC3",
                                   "\xE2\x82",
+                                  "\xE0\xA0",
                                   "\xF0\x9F\x98",
                                   "\x80",
                                   "\xBF\xBF\xBF\xBF\xBF",
@@ -293,9 +294,29 @@ TEST(UtfPaths, SurrogatesAtEveryPositionOfAVector) {
         ExpectSameUtf8(units.c_str(), units.size());
         units.resize(at + 1);
         ExpectSameUtf8(units.c_str(), units.size());
+        // The piece last, in a room larger than needed: the vector loop runs up to the end.
+        std::basic_string<VYWChar> ending(at, fill);
+        ending += piece[0];
+        ending += piece[1];
+        ExpectSameUtf8(ending.c_str(), ending.size(), static_cast<int>(4 * ending.size() + 64));
       }
     }
   }
+}
+
+TEST(UtfPaths, LongMixedTextsMeasureExactly) {
+  // Chunks of 64 bytes of mixed UTF-16 (31 ASCII units and one of 2 bytes), more than 4096 of
+  // them: the measuring pass's counters must not overflow. The same characters as UTF-8.
+  std::basic_string<VYWChar> units;
+  std::string text;
+  for (int chunk = 0; chunk < 4097; ++chunk) {
+    units.append(31, VYWChar{'a'});
+    units += VYWChar{0xE9};
+    text.append(31, 'a');
+    text += "\xC3\xA9";
+  }
+  ExpectSameUtf8(units.c_str(), units.size());
+  ExpectSameUtf16(text.c_str(), text.size());
 }
 
 TEST(UtfPaths, RandomTextsAndShortRoom) {

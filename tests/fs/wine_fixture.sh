@@ -28,6 +28,8 @@ trap cleanup EXIT
 
 # Outside every tree: what no delete may change.
 mkdir -p "$work/outside/dir"
+# A FIFO of the Linux side, which no export but VYfopen may take for a file.
+mkfifo "$work/fifo"
 printf 'keep me' >"$work/outside/dir/precious"
 printf 'keep me too' >"$work/outside/file"
 

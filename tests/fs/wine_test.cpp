@@ -81,6 +81,16 @@ std::string GlobalRootName(const std::string &drive) {
   return std::string("\\\\?\\GLOBALROOT") + device + "\\";
 }
 
+// A FIFO made on the Linux side is no file through the Windows build either: Wine opens it
+// without waiting, and the open shows a pipe.
+TEST_F(WineFixture, AFifoIsNoFile) {
+  const std::string fifo = At("fifo");
+  EXPECT_EQ(0, VYIsFileOrDirExists(fifo.c_str()));
+  EXPECT_EQ(0, VYIsFileExists(fifo.c_str()));
+  EXPECT_EQ(0, VYGetFileSize(fifo.c_str()));
+  EXPECT_EQ(0, VYGetFileSize2(fifo.c_str()));
+}
+
 TEST_F(WineFixture, ADriveRootIsRefusedUnderEveryName) {
   if (drive_.empty()) GTEST_SKIP() << "no free drive letter in the Wine prefix";
   const std::string root = drive_ + "\\";
