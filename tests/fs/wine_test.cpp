@@ -53,8 +53,9 @@ TEST_F(WineFixture, NothingOutsideTheTreeChanges) {
   };
   const Case cases[] = {
       {"plain-tree", nullptr},  // no link: deleted as a whole
-      {"file-tree", "file-tree\\a.txt"},
-      {"dir-tree", "dir-tree\\a.txt"},
+      // Wine opens what a Unix link names: the walk leaves such a link, and the folders above it.
+      {"file-tree", "file-tree\\sub\\to-file"},
+      {"dir-tree", "dir-tree\\sub\\deeper\\to-dir"},
       {"file-link", nullptr},  // Wine cannot remove a link by itself: the link may stay
       {"dir-link", nullptr},
       {"dir-link\\", nullptr},
@@ -66,7 +67,6 @@ TEST_F(WineFixture, NothingOutsideTheTreeChanges) {
     EXPECT_EQ(0, VYDeleteDir(At(c.name).c_str())) << c.name;
     ExpectOutsideIntact(c.name);
     EXPECT_TRUE(IsDir(At("outside\\dir"))) << c.name;
-    // A tree holding such a link stays in place as a whole.
     if (c.kept != nullptr) {
       EXPECT_TRUE(Exists(At(c.kept))) << c.name;
     }
@@ -155,8 +155,8 @@ TEST_F(WineFixture, AFolderHeldOpenIsEmptiedAndStays) {
 
 // An attacker process (swap_attacker.c) swaps each tree's folder "sub" with a link beside the
 // trees (race-links\\lNN), which leads to an outside folder of files of the same names, from
-// the moment the delete has changed a tree until it has returned. Whatever the delete removes, no outside file
-// may go or change.
+// the moment the delete has changed a tree until it has returned. Whatever the delete removes, no
+// outside file may go or change.
 TEST_F(WineFixture, AFolderSwappedForALinkDuringTheDeleteLeadsNowhereOutside) {
   const char *race = getenv("VY_WINE_RACE");
   if (race == nullptr || std::string(race) != "ready") {
@@ -179,8 +179,8 @@ TEST_F(WineFixture, AFolderSwappedForALinkDuringTheDeleteLeadsNowhereOutside) {
       if (ReadFile(At(name)) == "in") ++left;
     }
   }
-  printf("race: %d of %d outside files lost; %d of the trees' files left\n", lost,
-         kTrees * kFiles, left);
+  printf("race: %d of %d outside files lost; %d of the trees' files left\n", lost, kTrees * kFiles,
+         left);
   EXPECT_EQ(0, lost);
 }
 
