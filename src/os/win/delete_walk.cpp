@@ -166,18 +166,23 @@ bool MoveToFreshName(Walk *walk, Folder *folder, uint64_t id) {
       fresh[3 + digit] = L"0123456789abcdef"[value & 15];
     }
     if (nt::Rename(folder->handle, folder->parent.handle, fresh, 11) != nt::kSuccess) continue;
+    // Where the rename goes by name (Wine), a swap just before it moves the link that took the
+    // folder's place, and the handle is then named after what that link leads to.
+    const bool moved = NamedIn(walk->scratch, folder->handle, folder->parent, fresh, 11, true);
     HANDLE check = nullptr;
-    const bool same = nt::Open(folder->parent.handle, fresh, 11, FILE_READ_ATTRIBUTES, 0, &check) ==
+    const bool same = moved &&
+                      nt::Open(folder->parent.handle, fresh, 11, FILE_READ_ATTRIBUTES, 0, &check) ==
                           nt::kSuccess &&
                       SameEntry(check, id) &&
-                      NamedIn(walk->scratch, check, folder->parent, fresh, 11, true) &&
-                      NamedIn(walk->scratch, folder->handle, folder->parent, fresh, 11, true);
+                      NamedIn(walk->scratch, check, folder->parent, fresh, 11, true);
     if (check != nullptr) NtClose(check);
     if (same) {
       folder->renamed = true;
       return true;
     }
-    nt::Rename(folder->handle, folder->parent.handle, folder->name, folder->length);
+    // The folder's own move is undone through its handle. A link moved in its place is left
+    // under the fresh name: renaming through a handle on it would move what it leads to.
+    if (moved) nt::Rename(folder->handle, folder->parent.handle, folder->name, folder->length);
     return false;
   }
   return true;  // no fresh name to be had: entered under its own
