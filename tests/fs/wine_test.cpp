@@ -83,6 +83,18 @@ TEST_F(WineFixture, TreesOnlyARelativeWalkReaches) {
       {"deep", "100 levels of 200-character names"},
       {"dots-tree", "names with trailing dots and spaces"},
   };
+  // A top named by more than MAX_PATH characters: three levels down the deep tree.
+  const std::string level(200, 'n');
+  const std::string inner = "deep\\" + level + "\\" + level + "\\" + level;
+  // Attributes through the "\\?\" form, which is not limited to MAX_PATH.
+  auto attributes = [this](const std::string &name) {
+    const std::string full = "\\\\?\\" + At(name);
+    return GetFileAttributesW(std::wstring(full.begin(), full.end()).c_str());
+  };
+  ASSERT_NE(INVALID_FILE_ATTRIBUTES, attributes(inner));
+  EXPECT_EQ(0, VYDeleteDir(At(inner).c_str()));
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, attributes(inner));
+  EXPECT_NE(INVALID_FILE_ATTRIBUTES, attributes("deep\\" + level + "\\" + level));
   for (const Case &c : cases) {
     ASSERT_TRUE(IsDir(At(c.name))) << c.name;
     EXPECT_EQ(0, VYDeleteDir(At(c.name).c_str())) << c.why;

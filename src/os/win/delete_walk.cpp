@@ -4,8 +4,9 @@
 // entries opened relative to it by the names the listing gives, so a change of an ancestor
 // after the open (a folder swapped for a link) redirects nothing, and names that no full path
 // reaches (trailing dots or spaces, trees deeper than any full path) are reached all the same.
-// An opened entry whose file id is not the one listed, or whose handle the system names
-// elsewhere than in its folder, is left. A link (a reparse point) is
+// An opened entry is left when its file id is not the one listed, when it is not of the kind
+// listed, or when the system names its handle elsewhere than in its folder (Wine's opens
+// follow Unix links and name the handle after what they reached). A link (a reparse point) is
 // removed as itself and never entered. Deletion goes through the checked handle: at once from
 // the namespace, read-only entries too, where the system has that (POSIX semantics), else on
 // close; where the read-only attribute must be cleared first, it is set again on the same
