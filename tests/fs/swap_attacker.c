@@ -36,6 +36,7 @@ static const char *OnlyEntry(int dir, char *name, size_t capacity) {
     close(copy);
     return NULL;
   }
+  rewinddir(listing); /* the copy shares the offset that the last listing left at the end */
   const char *found = NULL;
   struct dirent *entry;
   while (found == NULL && (entry = readdir(listing)) != NULL) {
