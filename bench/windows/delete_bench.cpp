@@ -1,7 +1,7 @@
 // The Windows build's VYDeleteDir beside a host that deletes the same folder itself with a plain
 // FindFirstFileW / DeleteFileW / RemoveDirectoryW loop, in the same process (run under Wine by
 // scripts/bench_windows.sh): a flat folder of 12,500 files, and a tree of 50,000 files (50
-// folders of 1,000) for the library's time per file at four times the size.
+// folders of 1,000) for the time per file at four times the size, the library's and the loop's.
 //
 // Each round makes the folders again (not timed) and deletes them, the cases in turn (forward
 // in even rounds, backward in odd ones); the report gives each case's median time, the
@@ -92,17 +92,20 @@ int main(int argc, char **argv) {
       std::string(temp) + "vy-delete-bench-" + std::to_string(GetCurrentProcessId());
   const std::string flat = base + "-flat";
   const std::string tree = base + "-tree";
-  enum Case { kLibrary, kPlain, kLibraryTree, kCases };
+  enum Case { kLibrary, kPlain, kLibraryTree, kPlainTree, kCases };
   const char *names[kCases] = {"VYDeleteDir, flat folder", "FindFirstFileW/DeleteFileW loop, flat",
-                               "VYDeleteDir, tree of 4x the files"};
+                               "VYDeleteDir, tree of 4x the files",
+                               "the loop, tree of 4x the files"};
   std::vector<double> times[kCases];
   std::vector<double> ratios;
+  std::vector<double> tree_ratios;
   for (int round = 0; round < rounds; ++round) {
     double took[kCases] = {};
     for (int step = 0; step < kCases; ++step) {
       const int which = round % 2 == 0 ? step : kCases - 1 - step;
       bool made = true;
-      if (which == kLibraryTree) {
+      const bool in_tree = which == kLibraryTree || which == kPlainTree;
+      if (in_tree) {
         made = CreateDirectoryA(tree.c_str(), nullptr);
         for (int folder = 0; made && folder < tree_folders; ++folder) {
           made = MakeFiles(tree + "\\dir" + std::to_string(folder), tree_files);
@@ -118,25 +121,28 @@ int main(int argc, char **argv) {
       if (which == kLibrary) VYDeleteDir(flat.c_str());
       if (which == kPlain) PlainDelete(Widen(flat));
       if (which == kLibraryTree) VYDeleteDir(tree.c_str());
+      if (which == kPlainTree) PlainDelete(Widen(tree));
       took[which] = Now() - start;
-      if (GetFileAttributesA((which == kLibraryTree ? tree : flat).c_str()) !=
-          INVALID_FILE_ATTRIBUTES) {
+      if (GetFileAttributesA((in_tree ? tree : flat).c_str()) != INVALID_FILE_ATTRIBUTES) {
         fprintf(stderr, "%s left the folder\n", names[which]);
         return 1;
       }
     }
     for (int which = 0; which < kCases; ++which) times[which].push_back(took[which]);
     ratios.push_back(took[kLibrary] / took[kPlain]);
+    tree_ratios.push_back(took[kLibraryTree] / took[kPlainTree]);
   }
   printf("%d rounds, interleaved; flat folder of %d files, tree of %d folders of %d files\n",
          rounds, flat_files, tree_folders, tree_files);
   for (int which = 0; which < kCases; ++which) {
     printf("  %-40s median %8.1f ms\n", names[which], Median(times[which]) * 1e3);
   }
-  printf("library / plain loop (flat, median of the rounds' ratios): %.2fx\n", Median(ratios));
-  const double per_file_flat = Median(times[kLibrary]) / flat_files;
-  const double per_file_tree = Median(times[kLibraryTree]) / (tree_folders * tree_files);
-  printf("library time per file, tree of %d / flat folder of %d: %.2fx\n",
-         tree_folders * tree_files, flat_files, per_file_tree / per_file_flat);
+  printf("library / plain loop (median of the rounds' ratios): flat %.2fx, tree %.2fx\n",
+         Median(ratios), Median(tree_ratios));
+  const int tree_total = tree_folders * tree_files;
+  printf("time per file, tree of %d / flat folder of %d: library %.2fx, loop %.2fx\n", tree_total,
+         flat_files,
+         (Median(times[kLibraryTree]) / tree_total) / (Median(times[kLibrary]) / flat_files),
+         (Median(times[kPlainTree]) / tree_total) / (Median(times[kPlain]) / flat_files));
   return 0;
 }
