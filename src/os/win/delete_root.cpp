@@ -110,7 +110,7 @@ bool IsVolumeRoot(const wchar_t *full, HANDLE entry) {
   } else if (GetVolumePathNameW(full, volume_path, static_cast<DWORD>(capacity))) {
     wchar_t volume_name[MAX_PATH + 1];
     root = SameRootName(full, volume_path) || IsRootOf(volume_path, folder) ||
-           (GetVolumeNameForVolumeMountPointW(volume_path, volume_name, MAX_PATH + 1) &&
+           (GetVolumeNameForVolumeMountPointW(volume_path, volume_name, MAX_PATH + 1) != 0 &&
             SameRootName(full, volume_name));
   }
   table().free(volume_path);
@@ -130,7 +130,7 @@ bool IsVolumeRoot(const wchar_t *full, HANDLE entry) {
   if (volumes != INVALID_HANDLE_VALUE) {
     do {
       root = IsRootOf(volume, folder);
-    } while (!root && FindNextVolumeW(volumes, volume, MAX_PATH + 1));
+    } while (!root && FindNextVolumeW(volumes, volume, MAX_PATH + 1) != 0);
     FindVolumeClose(volumes);
   }
   if (mode_set) SetThreadErrorMode(saved_mode, nullptr);

@@ -57,7 +57,9 @@ size_t LastNameAt(const wchar_t *native, size_t *folder_length) {
     *folder_length = cut;  // a drive's root
   } else if (wcsncmp(native, L"\\??\\UNC\\", 8) == 0) {
     size_t separators = 0;
-    for (size_t at = 8; at < cut - 1; ++at) separators += native[at] == L'\\';
+    for (size_t at = 8; at < cut - 1; ++at) {
+      if (native[at] == L'\\') ++separators;
+    }
     if (separators == 1) *folder_length = cut;  // a share's root
   }
   return cut;

@@ -39,10 +39,10 @@ struct OpenedEntry {
 // follow Unix links, names a handle by the file it reached).
 OpenedEntry OpenForDelete(const Scratch &scratch, const Place &folder, const nt::Entry &listed);
 
-// Deletes the entry `opened` (OpenForDelete's, which this closes) with everything below it,
-// never following a link and never leaving the tree. What cannot be deleted stays, with the
-// folders above it, under its own name.
-void DeleteOpened(const Scratch &scratch, const Place &folder, const nt::Entry &listed,
+// Deletes the entry `opened` of the folder `parent` (OpenForDelete's, which this closes) with
+// everything below it, never following a link and never leaving the tree. What cannot be
+// deleted stays, with the folders above it, under its own name.
+void DeleteOpened(const Scratch &scratch, const Place &parent, const nt::Entry &listed,
                   OpenedEntry opened);
 
 }  // namespace os

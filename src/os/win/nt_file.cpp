@@ -164,7 +164,7 @@ NTSTATUS Rename(HANDLE handle, HANDLE folder, const wchar_t *name, size_t length
   auto *rename = static_cast<FILE_RENAME_INFORMATION *>(block);
   rename->ReplaceIfExists = FALSE;
   rename->RootDirectory = folder;
-  rename->FileNameLength = static_cast<ULONG>(length * sizeof(wchar_t));
+  rename->FileNameLength = static_cast<ULONG>(length) * static_cast<ULONG>(sizeof(wchar_t));
   memcpy(rename->FileName, name, length * sizeof(wchar_t));
   IO_STATUS_BLOCK io;
   const NTSTATUS status =
