@@ -44,6 +44,7 @@ set(VY_CORE_SOURCES
 if(WIN32)
   set(VY_OS_SOURCES
       os/win/utf.cpp
+      os/win/names.cpp
       os/win/files.cpp
       os/win/nt_file.cpp
       os/win/delete_root.cpp
@@ -53,6 +54,7 @@ if(WIN32)
       os/win/entry.cpp)
 else()
   set(VY_OS_SOURCES
+      os/unix/utf.cpp
       os/unix/files.cpp
       os/unix/delete_tree.cpp
       os/unix/clock.cpp)
