@@ -11,10 +11,10 @@
 
 #include "base/path_names.h"
 #include "os/os.h"
-#include "os/services.h"
 #include "os/win/delete_root.h"
 #include "os/win/delete_walk.h"
 #include "os/win/nt_file.h"
+#include "os/win/win.h"
 
 namespace vy {
 namespace os {
