@@ -78,7 +78,7 @@ double Median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  int rounds = 7;
+  int rounds = 5;
   int flat_files = 12500;
   for (int at = 1; at < argc; ++at) {
     if (strncmp(argv[at], "--rounds=", 9) == 0) rounds = atoi(argv[at] + 9);
