@@ -27,7 +27,7 @@
 namespace {
 
 using vy::base::UtfKernels;
-using vy::base::UtfPath;
+using vy::base::UtfKernelSet;
 
 constexpr size_t kGuard = 64;  // marker units behind the room
 
@@ -164,12 +164,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const Made want = Run(reference, s, w, room[0], room[1], "reference");
     FUZZ_CHECK(want.units == needed && (want.decoded == SIZE_MAX) == (room[0] < needed),
                "the reference decodes into %zu of %zu units", room[0], needed);
-    for (UtfPath path : {UtfPath::kSse2, UtfPath::kSsse3, UtfPath::kAvx2}) {
-      const UtfKernels *kernels = vy::base::X86UtfKernels(path);
+    for (int set = static_cast<int>(UtfKernelSet::kScalar) + 1; set < vy::base::kUtfKernelSetCount;
+         ++set) {
+      const UtfKernels *kernels = vy::base::X86UtfKernels(static_cast<UtfKernelSet>(set));
       if (kernels == nullptr) continue;
-      const char *name = path == UtfPath::kSse2    ? "sse2"
-                         : path == UtfPath::kSsse3 ? "ssse3"
-                                                   : "avx2";
+      const char *name = vy::base::kUtfKernelSetNames[set];
       Compare(Run(*kernels, s, w, room[0], room[1], name), want, name, room[0], room[1]);
     }
   }
