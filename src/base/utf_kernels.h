@@ -23,12 +23,18 @@ static_assert(kUtfKernelSetCount == static_cast<int>(UtfKernelSet::kAvx2) + 1,
 // Every set gives exactly the results of the reference, malformed input included.
 struct UtfKernels {
   // The UTF-16 units of the NUL-terminated UTF-8 text s (terminator excluded); its length in
-  // bytes goes to *length.
-  size_t (*utf8_measure)(const unsigned char *s, size_t *length);
+  // bytes goes to *length, and to *well_formed true when the count proved the text well-formed
+  // (false when it met an ill-formed subpart, and from the reference, which does not tell).
+  size_t (*utf8_measure)(const unsigned char *s, size_t *length, bool *well_formed);
   // Decodes the `length` bytes at s (s[length] is 0) into d, which has room for `capacity`
   // units: the number of units, or SIZE_MAX when they do not fit. Nothing is written at or
   // past d + capacity.
   size_t (*utf8_decode)(const unsigned char *s, size_t length, VYWChar *d, size_t capacity);
+  // The same for a text that utf8_measure found well-formed, without checking it again. Given
+  // any other text it still writes nothing at or past d + capacity, though what it writes
+  // below is then undefined.
+  size_t (*utf8_decode_well_formed)(const unsigned char *s, size_t length, VYWChar *d,
+                                    size_t capacity);
   // The UTF-8 bytes of the NUL-terminated UTF-16 text s (terminator excluded); its length in
   // units goes to *length.
   size_t (*utf16_measure)(const VYWChar *s, size_t *length);

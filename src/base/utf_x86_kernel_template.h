@@ -153,7 +153,9 @@ VY_HELPER V Utf8Units(V x) {
   return Add8(starts, fours);
 }
 
-VY_KERNEL VY_WHOLE_CHUNKS size_t Utf8Measure(const unsigned char *s, size_t *length) {
+VY_KERNEL VY_WHOLE_CHUNKS size_t Utf8Measure(const unsigned char *s, size_t *length,
+                                             bool *well_formed) {
+  *well_formed = true;
   const unsigned char *a =
       reinterpret_cast<const unsigned char *>(reinterpret_cast<uintptr_t>(s) & ~uintptr_t{63});
   const unsigned char *begin = s;  // where the current run of checked chunks began
@@ -161,7 +163,7 @@ VY_KERNEL VY_WHOLE_CHUNKS size_t Utf8Measure(const unsigned char *s, size_t *len
   size_t units = 0;
   V counts = Zero();  // byte lanes: at most 2 per vector of a chunk, emptied before they wrap
   unsigned chunks = 0;
-  CheckState state;
+  CheckState state, before;
   ResetCheck(&state);
   for (;;) {
     V x[kPerChunk];
@@ -175,6 +177,7 @@ VY_KERNEL VY_WHOLE_CHUNKS size_t Utf8Measure(const unsigned char *s, size_t *len
         a += 64;
         continue;
       }
+      before = state;
       if (CheckChunk(x, &state)) {
         for (size_t k = 0; k < kPerChunk; ++k) counts = Sub8(counts, Utf8Units(x[k]));
         if (++chunks == 255 / (2 * kPerChunk)) {
@@ -194,6 +197,7 @@ VY_KERNEL VY_WHOLE_CHUNKS size_t Utf8Measure(const unsigned char *s, size_t *len
       if (ends != 0) hi = static_cast<unsigned>(__builtin_ctzll(ends));
       KeepRange(x, lo, hi);
       if (lo != 0) ResetCheck(&state);
+      before = state;
       if (CheckChunk(x, &state)) {
         const uint64_t in = RangeBits(lo, hi);
         V starts[kPerChunk], fours[kPerChunk];
@@ -212,9 +216,44 @@ VY_KERNEL VY_WHOLE_CHUNKS size_t Utf8Measure(const unsigned char *s, size_t *len
         continue;
       }
     }
-    // The chunk fails the check: the reference counts from the start of the last character
-    // counted before it to a point after the chunk that no ill-formed subpart crosses, and the
-    // chunks start again from there.
+    // The chunk fails the check. The first ill-formed subpart begins at most 3 bytes before the
+    // first byte flagged: the whole characters before that are counted here, the reference
+    // counts from there to a point after the flagged byte that no ill-formed subpart crosses,
+    // and the chunks start again from there.
+    *well_formed = false;
+    const unsigned first = static_cast<unsigned>(__builtin_ctzll(ChunkErrors(x, before)));
+    if (first >= lo + 3) {
+      V starts[kPerChunk], fours[kPerChunk];
+      for (size_t k = 0; k < kPerChunk; ++k) {
+        starts[k] = Gt8(x[k], Splat8(-65));
+        fours[k] = Eq8(Max8u(x[k], Splat8(0xF0)), x[k]);
+      }
+      const uint64_t start_bits = ChunkBits(starts);
+      const uint64_t candidates = start_bits & RangeBits(lo, first - 2);
+      if (candidates != 0) {
+        const unsigned cut = 63 - static_cast<unsigned>(__builtin_clzll(candidates));
+        const uint64_t in = RangeBits(lo, cut);
+        units += static_cast<size_t>(Popcount64(start_bits & in)) +
+                 static_cast<size_t>(Popcount64(ChunkBits(fours) & in));
+        // (A character cut short by the terminator is flagged at the terminator.)
+        const unsigned char *to = a + (first < hi ? first + 1 : hi);
+        for (int more = 0; more < 3 && (*to & 0xC0u) == 0x80u; ++more) ++to;
+        units += DecodeUtf8Reference(a + cut, static_cast<size_t>(to - (a + cut)), nullptr, 0);
+        if (*to == 0) {
+          *length = static_cast<size_t>(to - s);
+          return units + SumBytes(counts);
+        }
+        begin = to;
+        a = reinterpret_cast<const unsigned char *>(reinterpret_cast<uintptr_t>(to) &
+                                                    ~uintptr_t{63});
+        lo = static_cast<unsigned>(to - a);
+        ResetCheck(&state);
+        continue;
+      }
+    }
+    // Flagged near where the check began: the reference counts from the start of the last
+    // character counted before the chunk to a point after the chunk that no ill-formed
+    // subpart crosses.
     const unsigned char *from = a + lo;
     if (lo == 0) {
       for (size_t back = 1; back <= 4 && back <= static_cast<size_t>(a - begin); ++back) {

@@ -50,3 +50,14 @@ VY_HELPER bool CheckChunk(const V *x, CheckState *state) {
   state->last = before;
   return IsZero(errors);
 }
+
+// The bytes that CheckChunk flags in a chunk checked after `before`: bit i for byte i.
+VY_HELPER uint64_t ChunkErrors(const V *x, const CheckState &before) {
+  uint64_t fine = 0;
+  V last = before.last;
+  for (size_t k = 0; k < kPerChunk; ++k) {
+    fine |= static_cast<uint64_t>(MoveMask(Eq8(CheckVector(x[k], last), Zero()))) << (k * kLanes);
+    last = x[k];
+  }
+  return ~fine;
+}

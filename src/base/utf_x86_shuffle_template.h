@@ -73,73 +73,106 @@ VY_HELPER size_t DecodeStep(const unsigned char *s, uint64_t ends, VYWChar *d, s
   return step[1];
 }
 
-// Decodes what is left after the chunks: 16 ASCII bytes at a time where they come, the rest by
-// the reference in pieces that no ill-formed subpart crosses.
-VY_HELPER size_t DecodeTail(const unsigned char *s, size_t length, size_t p, VYWChar *d,
-                            size_t capacity, size_t out) {
+// Each chunk of 64 bytes at p, a character's start, is checked as a text of its own (unless
+// the measure proved the whole text: kChecked false); the characters that end within its first
+// 64 bytes are decoded, and the next chunk begins after them. A step reads up to 16 bytes past
+// the chunk and stores up to 16 units past its own: at most 80 bytes are read and 80 units
+// stored from the chunk's start. Where fewer are left, in the text or in the room, the chunk
+// goes through copies on the stack instead (the bytes after the text read as 0, which are ASCII
+// and make a unit each; the units are copied out when they fit), so that short texts and the
+// ends of long ones stay on the vector path. Unchecked, a step of any bytes still consumes at
+// least as many bytes as it makes units, so the room asked for holds.
+//
+// Where a chunk fails the check, the characters before the first ill-formed subpart (which
+// begins at most 3 bytes before the first byte flagged) are decoded by steps, the reference
+// takes over from there to a point after the flagged byte that no subpart crosses, and the
+// next chunk begins there.
+template <bool kChecked>
+VY_HELPER size_t DecodeChunks(const unsigned char *s, size_t length, VYWChar *d, size_t capacity) {
+  alignas(32) unsigned char in_copy[96];
+  alignas(32) VYWChar out_copy[96];
+  size_t p = 0, out = 0;
   while (p < length) {
-    if (length - p >= 16 && capacity - out >= 16) {
-      const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + p));
-      if (_mm_movemask_epi8(in) == 0) {
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(d + out),
-                         _mm_unpacklo_epi8(in, _mm_setzero_si128()));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(d + out + 8),
-                         _mm_unpackhi_epi8(in, _mm_setzero_si128()));
-        p += 16;
-        out += 16;
+    const size_t rest = length - p;
+    const unsigned char *in = s + p;
+    if (rest < 80) {
+      memset(in_copy, 0, sizeof in_copy);
+      memcpy(in_copy, in, rest);
+      in = in_copy;
+    }
+    const bool direct = capacity - out >= 80;
+    VYWChar *const to = direct ? d + out : out_copy;
+    V x[kPerChunk];
+    LoadChunkU(in, x);
+    size_t pos = 0, made = 0;
+    if (IsZero(And(ChunkOr(x), Splat8(0x80)))) {
+      for (size_t k = 0; k < kPerChunk; ++k) WidenAscii(x[k], to + k * kLanes);
+      pos = made = 64;
+    } else {
+      V starts[kPerChunk];
+      for (size_t k = 0; k < kPerChunk; ++k) starts[k] = Gt8(x[k], Splat8(-65));
+      const uint64_t start_bits = ChunkBits(starts);
+      // Byte i ends a character when byte i + 1 starts one; not so for byte 63, as the check
+      // did not see the byte after it.
+      const uint64_t ends = start_bits >> 1;
+      size_t steps_below = 52;  // steps start where the window's 12 bits of ends are known
+      size_t stop = 0;          // with an ill-formed subpart: where the reference stops
+      if (kChecked) {
+        CheckState state;
+        ResetCheck(&state);
+        const CheckState fresh = state;
+        if (!CheckChunk(x, &state)) {
+          const size_t first = static_cast<size_t>(__builtin_ctzll(ChunkErrors(x, fresh)));
+          stop = first + 1 < rest ? first + 1 : rest;
+          for (int more = 0; more < 3 && stop < rest && (in[stop] & 0xC0u) == 0x80u; ++more) ++stop;
+          // Steps while their 16 bytes lie before the last character start at or before
+          // first - 3.
+          const uint64_t candidates = first >= 3 ? start_bits & RangeBits(0, first - 2) : 0;
+          const size_t cut =
+              candidates != 0 ? 63 - static_cast<size_t>(__builtin_clzll(candidates)) : 0;
+          steps_below = cut >= 16 ? cut - 15 : 0;
+        }
+      }
+      while (pos < steps_below && pos < rest) {
+        size_t units;
+        pos += DecodeStep(in + pos, ends >> pos, to + made, &units);
+        made += units;
+      }
+      if (stop != 0) {
+        // The reference from the last step to `stop`, straight into the room.
+        if (!direct) {
+          if (made > capacity - out) return SIZE_MAX;
+          memcpy(d + out, out_copy, made * sizeof(VYWChar));
+        }
+        out += made;
+        const size_t units = DecodeUtf8Reference(s + p + pos, stop - pos, d + out, capacity - out);
+        if (units == SIZE_MAX) return SIZE_MAX;
+        out += units;
+        p += stop;
         continue;
       }
     }
-    const size_t rest = length - p;
-    size_t stop = rest < 16 ? rest : 16;
-    for (int more = 0; more < 3 && stop < rest && (s[p + stop] & 0xC0u) == 0x80u; ++more) ++stop;
-    const size_t units = DecodeUtf8Reference(s + p, stop, d + out, capacity - out);
-    if (units == SIZE_MAX) return SIZE_MAX;
-    out += units;
-    p += stop;
+    if (pos > rest) {  // the 0 bytes after the text
+      made -= pos - rest;
+      pos = rest;
+    }
+    if (!direct) {
+      if (made > capacity - out) return SIZE_MAX;
+      memcpy(d + out, out_copy, made * sizeof(VYWChar));
+    }
+    out += made;
+    p += pos;
   }
   return out;
 }
 
 VY_KERNEL size_t Utf8Decode(const unsigned char *s, size_t length, VYWChar *d, size_t capacity) {
-  size_t p = 0, out = 0;
-  // Each chunk of 64 bytes at p, a character's start, is checked as a text of its own; the
-  // characters that end within its first 64 bytes are decoded, and the next chunk begins after
-  // them. A step reads up to 16 bytes past the chunk and stores up to 16 units past its own.
-  while (length - p >= 80 && capacity - out >= 80) {
-    V x[kPerChunk];
-    LoadChunkU(s + p, x);
-    if (IsZero(And(ChunkOr(x), Splat8(0x80)))) {
-      for (size_t k = 0; k < kPerChunk; ++k) WidenAscii(x[k], d + out + k * kLanes);
-      p += 64;
-      out += 64;
-      continue;
-    }
-    CheckState state;
-    ResetCheck(&state);
-    if (!CheckChunk(x, &state)) {
-      size_t stop = 64;
-      for (int more = 0; more < 3 && (s[p + stop] & 0xC0u) == 0x80u; ++more) ++stop;
-      const size_t units = DecodeUtf8Reference(s + p, stop, d + out, capacity - out);
-      if (units == SIZE_MAX) return SIZE_MAX;
-      out += units;
-      p += stop;
-      continue;
-    }
-    V starts[kPerChunk];
-    for (size_t k = 0; k < kPerChunk; ++k) starts[k] = Gt8(x[k], Splat8(-65));
-    // Byte i ends a character when byte i + 1 starts one; not so for byte 63, as the check did
-    // not see the byte after it.
-    const uint64_t ends = ChunkBits(starts) >> 1;
-    size_t pos = 0;
-    do {
-      size_t units;
-      pos += DecodeStep(s + p + pos, ends >> pos, d + out, &units);
-      out += units;
-    } while (pos <= 51);  // the window's 12 bits of ends known
-    p += pos;
-  }
-  return DecodeTail(s, length, p, d, capacity, out);
+  return DecodeChunks<true>(s, length, d, capacity);
+}
+
+VY_KERNEL size_t Utf8DecodeWellFormed(const unsigned char *s, size_t length, VYWChar *d,
+                                      size_t capacity) {
+  return DecodeChunks<false>(s, length, d, capacity);
 }
 
 // ================================================================== UTF-16 -> UTF-8 encode
@@ -161,76 +194,93 @@ VY_HELPER size_t EncodeBelow800(__m128i u, unsigned char *d) {
   return kEncode.pack2_bytes[m];
 }
 
+// Encodes the kUnitLanes units at `at` into at most 3 bytes each at d, storing up to 4 bytes
+// per unit; reads the unit before them (unless `at_start`) and the one after. Returns the
+// bytes.
+VY_HELPER size_t EncodeVector(const VYWChar *at, bool at_start, unsigned char *d) {
+  const V u = LoadU(at);
+  const V ascii = Eq16(And(u, Splat16(0xFF80)), Zero());
+  if (MoveMask(ascii) == kAllLanes) {
+    StoreAsciiUnits(u, d);
+    return kUnitLanes;
+  }
+  const V narrow = Eq16(And(u, Splat16(0xF800)), Zero());
+  if (MoveMask(narrow) == kAllLanes) {
+    size_t out = 0;
+    for (size_t k = 0; k < kLanes / 16; ++k) out += EncodeBelow800(Part128(u, k), d + out);
+    return out;
+  }
+  // Up to 3 bytes per unit in three planes: b0 (the first byte), b1 and b2. A surrogate
+  // pair's 4 bytes come 2 from each of its units; an unpaired surrogate becomes U+FFFD.
+  const V sur = Eq16(And(u, Splat16(0xF800)), Splat16(0xD800));
+  V b0, b1, b2, two;
+  if (IsZero(sur)) {
+    b2 = Or(And(u, Splat16(0x3F)), Splat16(0x80));
+    b0 = Select(ascii, u,
+                Select(narrow, Or(Srl16(u, 6), Splat16(0xC0)), Or(Srl16(u, 12), Splat16(0xE0))));
+    b1 = Select(narrow, b2, Or(And(Srl16(u, 6), Splat16(0x3F)), Splat16(0x80)));
+    two = narrow;
+  } else {
+    const V before = at_start ? PrevUnit(u, Zero()) : LoadU(at - 1);
+    const V after = LoadU(at + 1);
+    const V ten = Splat16(0xFC00);
+    const V high = And(Eq16(And(u, ten), Splat16(0xD800)), Eq16(And(after, ten), Splat16(0xDC00)));
+    const V low = And(Eq16(And(u, ten), Splat16(0xDC00)), Eq16(And(before, ten), Splat16(0xD800)));
+    const V paired = Or(high, low);
+    const V c = Select(AndNot(paired, sur), Splat16(0xFFFD), u);
+    b2 = Or(And(c, Splat16(0x3F)), Splat16(0x80));
+    // A pair's high unit: F0 | w >> 8 and 80 | (w >> 2 & 3F), where w = (u & 3FF) + 40.
+    const V w = Add16(And(u, Splat16(0x3FF)), Splat16(0x40));
+    const V high0 = Or(Srl16(w, 8), Splat16(0xF0));
+    const V high1 = Or(And(Srl16(w, 2), Splat16(0x3F)), Splat16(0x80));
+    // Its low unit: 80 | (high & 3) << 4 | (u >> 6 & F), then 80 | (u & 3F).
+    const V low0 =
+        Or(Or(Sll16(And(before, Splat16(3)), 4), And(Srl16(u, 6), Splat16(0xF))), Splat16(0x80));
+    const V three0 = Select(high, high0, Select(low, low0, Or(Srl16(c, 12), Splat16(0xE0))));
+    const V three1 =
+        Select(high, high1, Select(low, b2, Or(And(Srl16(c, 6), Splat16(0x3F)), Splat16(0x80))));
+    b0 = Select(ascii, c, Select(narrow, Or(Srl16(c, 6), Splat16(0xC0)), three0));
+    b1 = Select(narrow, b2, three1);
+    two = Or(narrow, paired);
+  }
+  // Per unit, its bytes less one in 2 bits (0 to 2), and its bytes in a 32-bit lane.
+  const uint32_t more = ~MoveMask(ascii) & kAllLanes;
+  const uint32_t three = ~MoveMask(Or(ascii, two)) & kAllLanes;
+  const uint32_t codes = (more & ~three & 0x55555555u) | (three & 0xAAAAAAAAu);
+  const V first = Or(b0, Sll16(b1, 8));
+  return StoreGroups(Unpack16Lo(first, b2), Unpack16Hi(first, b2), codes, d);
+}
+
+// kUnitLanes units at a time; where fewer are left, or less room than 4 bytes a unit, through
+// copies on the stack (the units after the text read as 0, which make a byte each at the end;
+// the bytes are copied out when they fit), so that short texts stay on the vector path. A
+// surrogate pair across two vectors gives 2 bytes in each.
 VY_KERNEL size_t Utf16Encode(const VYWChar *s, size_t length, unsigned char *d, size_t capacity) {
+  alignas(32) VYWChar in_copy[kUnitLanes + 8];  // the unit before, the units, 0s
+  alignas(32) unsigned char out_copy[4 * kUnitLanes];
   size_t i = 0, out = 0;
-  // kUnitLanes units at a time while the unit after them can be read and 4 bytes per unit fit
-  // (3 at most, and the slack of the last 16-byte store).
-  while (length - i >= kUnitLanes && capacity - out >= 4 * kUnitLanes) {
-    const V u = LoadU(s + i);
-    const V ascii = Eq16(And(u, Splat16(0xFF80)), Zero());
-    if (MoveMask(ascii) == kAllLanes) {
-      StoreAsciiUnits(u, d + out);
-      i += kUnitLanes;
-      out += kUnitLanes;
-      continue;
+  while (i < length) {
+    const size_t rest = length - i;
+    const VYWChar *at = s + i;
+    bool at_start = i == 0;
+    size_t taken = kUnitLanes;
+    if (rest < kUnitLanes) {
+      memset(in_copy, 0, sizeof in_copy);
+      in_copy[0] = at_start ? 0 : s[i - 1];
+      memcpy(in_copy + 1, at, rest * sizeof(VYWChar));
+      at = in_copy + 1;
+      at_start = false;
+      taken = rest;
     }
-    const V narrow = Eq16(And(u, Splat16(0xF800)), Zero());
-    if (MoveMask(narrow) == kAllLanes) {
-      for (size_t k = 0; k < kLanes / 16; ++k) out += EncodeBelow800(Part128(u, k), d + out);
-      i += kUnitLanes;
-      continue;
+    const bool direct = capacity - out >= 4 * kUnitLanes;
+    const size_t made =
+        EncodeVector(at, at_start, direct ? d + out : out_copy) - (kUnitLanes - taken);
+    if (!direct) {
+      if (made > capacity - out) return SIZE_MAX;
+      memcpy(d + out, out_copy, made);
     }
-    // Up to 3 bytes per unit in three planes: b0 (the first byte), b1 and b2. A surrogate
-    // pair's 4 bytes come 2 from each of its units; an unpaired surrogate becomes U+FFFD.
-    const V sur = Eq16(And(u, Splat16(0xF800)), Splat16(0xD800));
-    V b0, b1, b2, two;
-    if (IsZero(sur)) {
-      b2 = Or(And(u, Splat16(0x3F)), Splat16(0x80));
-      b0 = Select(ascii, u,
-                  Select(narrow, Or(Srl16(u, 6), Splat16(0xC0)), Or(Srl16(u, 12), Splat16(0xE0))));
-      b1 = Select(narrow, b2, Or(And(Srl16(u, 6), Splat16(0x3F)), Splat16(0x80)));
-      two = narrow;
-    } else {
-      const V before = i == 0 ? PrevUnit(u, Zero()) : LoadU(s + i - 1);
-      const V after = LoadU(s + i + 1);
-      const V ten = Splat16(0xFC00);
-      const V high =
-          And(Eq16(And(u, ten), Splat16(0xD800)), Eq16(And(after, ten), Splat16(0xDC00)));
-      const V low =
-          And(Eq16(And(u, ten), Splat16(0xDC00)), Eq16(And(before, ten), Splat16(0xD800)));
-      const V paired = Or(high, low);
-      const V c = Select(AndNot(paired, sur), Splat16(0xFFFD), u);
-      b2 = Or(And(c, Splat16(0x3F)), Splat16(0x80));
-      // A pair's high unit: F0 | w >> 8 and 80 | (w >> 2 & 3F), where w = (u & 3FF) + 40.
-      const V w = Add16(And(u, Splat16(0x3FF)), Splat16(0x40));
-      const V high0 = Or(Srl16(w, 8), Splat16(0xF0));
-      const V high1 = Or(And(Srl16(w, 2), Splat16(0x3F)), Splat16(0x80));
-      // Its low unit: 80 | (high & 3) << 4 | (u >> 6 & F), then 80 | (u & 3F).
-      const V low0 =
-          Or(Or(Sll16(And(before, Splat16(3)), 4), And(Srl16(u, 6), Splat16(0xF))), Splat16(0x80));
-      const V three0 = Select(high, high0, Select(low, low0, Or(Srl16(c, 12), Splat16(0xE0))));
-      const V three1 =
-          Select(high, high1, Select(low, b2, Or(And(Srl16(c, 6), Splat16(0x3F)), Splat16(0x80))));
-      b0 = Select(ascii, c, Select(narrow, Or(Srl16(c, 6), Splat16(0xC0)), three0));
-      b1 = Select(narrow, b2, three1);
-      two = Or(narrow, paired);
-    }
-    // Per unit, its bytes less one in 2 bits (0 to 2), and its bytes in a 32-bit lane.
-    const uint32_t more = ~MoveMask(ascii) & kAllLanes;
-    const uint32_t three = ~MoveMask(Or(ascii, two)) & kAllLanes;
-    const uint32_t codes = (more & ~three & 0x55555555u) | (three & 0xAAAAAAAAu);
-    const V first = Or(b0, Sll16(b1, 8));
-    out += StoreGroups(Unpack16Lo(first, b2), Unpack16Hi(first, b2), codes, d + out);
-    i += kUnitLanes;
+    out += made;
+    i += taken;
   }
-  // A pair whose high unit ended the last vector: its last 2 bytes.
-  if (i > 0 && i < length && (s[i - 1] & 0xFC00u) == 0xD800u && (s[i] & 0xFC00u) == 0xDC00u) {
-    if (capacity - out < 2) return SIZE_MAX;
-    d[out] = static_cast<unsigned char>(0x80u | ((s[i - 1] & 3u) << 4) | ((s[i] >> 6) & 0xFu));
-    d[out + 1] = static_cast<unsigned char>(0x80u | (s[i] & 0x3Fu));
-    out += 2;
-    ++i;
-  }
-  const size_t rest = EncodeUtf8Reference(s + i, d + out, capacity - out);
-  return rest == SIZE_MAX ? SIZE_MAX : out + rest;
+  return out;
 }

@@ -43,10 +43,15 @@ VY_HELPER bool CheckPending(const CheckState &state) { return state.wanted != 0;
 
 VY_HELPER void SkipAsciiChunk(const V *x, CheckState *state) { state->last = x[3]; }
 
-VY_HELPER bool CheckChunk(const V *x, CheckState *state) {
-  uint64_t cont = 0, lead2 = 0, lead3 = 0, lead4 = 0;
-  V bad = Zero();
-  V before = state->last;
+// The continuation bytes that the leads of a chunk checked after `before` ask for and those
+// there are, the leads that reach into the next chunk, and the bytes out of range or order.
+struct ChunkClasses {
+  uint64_t wanted, cont, wanted_next, bad;
+};
+
+VY_HELPER ChunkClasses Classify(const V *x, const CheckState &before) {
+  uint64_t cont = 0, lead2 = 0, lead3 = 0, lead4 = 0, bad = 0;
+  V last = before.last;
   for (unsigned k = 0; k < 4; ++k) {
     const V v = x[k];
     const V neg = _mm_cmplt_epi8(v, Zero());
@@ -57,19 +62,30 @@ VY_HELPER bool CheckChunk(const V *x, CheckState *state) {
     lead4 |= static_cast<uint64_t>(MoveMask(And(neg, Gt8(v, Splat8(-17))))) << shift;
     const V never =
         Or(Or(Eq8(v, Splat8(0xC0)), Eq8(v, Splat8(0xC1))), And(neg, Gt8(v, Splat8(-12))));
-    const V prev = Or(_mm_slli_si128(v, 1), _mm_srli_si128(before, 15));
+    const V prev = Or(_mm_slli_si128(v, 1), _mm_srli_si128(last, 15));
     const V biased = Xor(v, Splat8(0x80));
     const V range = Or(Or(And(Eq8(prev, Splat8(0xE0)), _mm_cmplt_epi8(biased, Splat8(0x20))),
                           And(Eq8(prev, Splat8(0xED)), Gt8(biased, Splat8(0x1F)))),
                        Or(And(Eq8(prev, Splat8(0xF0)), _mm_cmplt_epi8(biased, Splat8(0x10))),
                           And(Eq8(prev, Splat8(0xF4)), Gt8(biased, Splat8(0x0F)))));
-    bad = Or(bad, Or(never, range));
-    before = v;
+    bad |= static_cast<uint64_t>(MoveMask(Or(never, range))) << shift;
+    last = v;
   }
-  const uint64_t wanted = (lead2 << 1) | (lead3 << 2) | (lead4 << 3) | state->wanted;
-  state->last = before;
-  state->wanted = (lead2 >> 63) | (lead3 >> 62) | (lead4 >> 61);
-  return wanted == cont && IsZero(bad);
+  return {(lead2 << 1) | (lead3 << 2) | (lead4 << 3) | before.wanted, cont,
+          (lead2 >> 63) | (lead3 >> 62) | (lead4 >> 61), bad};
+}
+
+VY_HELPER bool CheckChunk(const V *x, CheckState *state) {
+  const ChunkClasses c = Classify(x, *state);
+  state->last = x[3];
+  state->wanted = c.wanted_next;
+  return c.wanted == c.cont && c.bad == 0;
+}
+
+// The bytes that CheckChunk flags in a chunk checked after `before`: bit i for byte i.
+VY_HELPER uint64_t ChunkErrors(const V *x, const CheckState &before) {
+  const ChunkClasses c = Classify(x, before);
+  return (c.wanted ^ c.cont) | c.bad;
 }
 
 #include "base/utf_x86_kernel_template.h"
@@ -221,8 +237,10 @@ VY_KERNEL size_t Utf16Encode(const VYWChar *s, size_t n, unsigned char *d, size_
 
 }  // namespace
 
-extern const UtfKernels kSse2UtfKernels = {Utf8Measure, Utf8Decode, Utf16Measure, Utf16Length,
-                                           Utf16Encode};
+// SSE2 checks each block as it decodes it, which finds its end as well: the well-formed text
+// takes the same loop.
+extern const UtfKernels kSse2UtfKernels = {Utf8Measure,  Utf8Decode,  Utf8Decode,
+                                           Utf16Measure, Utf16Length, Utf16Encode};
 
 }  // namespace base
 }  // namespace vy

@@ -60,8 +60,8 @@ VY_HELPER size_t StoreGroups(V r0, V r1, uint32_t codes, unsigned char *d) {
 
 }  // namespace
 
-extern const UtfKernels kSsse3UtfKernels = {Utf8Measure, Utf8Decode, Utf16Measure, Utf16Length,
-                                            Utf16Encode};
+extern const UtfKernels kSsse3UtfKernels = {Utf8Measure,  Utf8Decode,  Utf8DecodeWellFormed,
+                                            Utf16Measure, Utf16Length, Utf16Encode};
 
 }  // namespace base
 }  // namespace vy
