@@ -24,6 +24,10 @@ struct Proved {
   const unsigned char *text = nullptr;
   size_t length = 0;
 };
+#if defined(__ELF__)
+// The library's own slot in the static TLS block: no call to find it.
+__attribute__((tls_model("initial-exec")))
+#endif
 thread_local Proved t_proved;
 
 // Decodes [s, s + len) (no terminator inside). With kWrite the units go to d, which has room

@@ -73,6 +73,37 @@ VY_HELPER size_t DecodeStep(const unsigned char *s, uint64_t ends, VYWChar *d, s
   return step[1];
 }
 
+// Copies the n bytes (at most a few hundred) between a text and the copies on the stack, in
+// pieces of 16 and one that ends at n, touching no byte outside either range.
+VY_HELPER void CopyShort(void *to, const void *from, size_t n) {
+  auto *d = static_cast<unsigned char *>(to);
+  const auto *s = static_cast<const unsigned char *>(from);
+  if (n >= 16) {
+    for (size_t k = 0; k + 16 < n; k += 16)
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(d + k),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + k)));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(d + n - 16),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + n - 16)));
+  } else if (n >= 8) {
+    uint64_t head, tail;
+    memcpy(&head, s, 8);
+    memcpy(&tail, s + n - 8, 8);
+    memcpy(d, &head, 8);
+    memcpy(d + n - 8, &tail, 8);
+  } else if (n >= 4) {
+    uint32_t head, tail;
+    memcpy(&head, s, 4);
+    memcpy(&tail, s + n - 4, 4);
+    memcpy(d, &head, 4);
+    memcpy(d + n - 4, &tail, 4);
+  } else if (n > 0) {
+    const unsigned char first = s[0], middle = s[n / 2], last = s[n - 1];
+    d[0] = first;
+    d[n / 2] = middle;
+    d[n - 1] = last;
+  }
+}
+
 // Each chunk of 64 bytes at p, a character's start, is checked as a text of its own (unless
 // the measure proved the whole text: kChecked false); the characters that end within its first
 // 64 bytes are decoded, and the next chunk begins after them. A step reads up to 16 bytes past
@@ -84,9 +115,9 @@ VY_HELPER size_t DecodeStep(const unsigned char *s, uint64_t ends, VYWChar *d, s
 // least as many bytes as it makes units, so the room asked for holds.
 //
 // Where a chunk fails the check, the characters before the first ill-formed subpart (which
-// begins at most 3 bytes before the first byte flagged) are decoded by steps, the reference
-// takes over from there to a point after the flagged byte that no subpart crosses, and the
-// next chunk begins there.
+// begins at most 3 bytes before the first byte flagged) are decoded by steps over a copy that
+// ends there, the reference takes over from there to a point after the flagged byte that no subpart
+// crosses, and the next chunk begins there.
 template <bool kChecked>
 VY_HELPER size_t DecodeChunks(const unsigned char *s, size_t length, VYWChar *d, size_t capacity) {
   alignas(32) unsigned char in_copy[96];
@@ -95,9 +126,22 @@ VY_HELPER size_t DecodeChunks(const unsigned char *s, size_t length, VYWChar *d,
   while (p < length) {
     const size_t rest = length - p;
     const unsigned char *in = s + p;
+    if ((rest < 80 || capacity - out < 80) && rest >= 16 && capacity - out >= 16) {
+      // Near the end, 16 ASCII bytes straight from the text into the room.
+      const __m128i ascii = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
+      if (_mm_movemask_epi8(ascii) == 0) {
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d + out),
+                         _mm_unpacklo_epi8(ascii, _mm_setzero_si128()));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d + out + 8),
+                         _mm_unpackhi_epi8(ascii, _mm_setzero_si128()));
+        p += 16;
+        out += 16;
+        continue;
+      }
+    }
     if (rest < 80) {
       memset(in_copy, 0, sizeof in_copy);
-      memcpy(in_copy, in, rest);
+      CopyShort(in_copy, in, rest);
       in = in_copy;
     }
     const bool direct = capacity - out >= 80;
@@ -125,12 +169,27 @@ VY_HELPER size_t DecodeChunks(const unsigned char *s, size_t length, VYWChar *d,
           const size_t first = static_cast<size_t>(__builtin_ctzll(ChunkErrors(x, fresh)));
           stop = first + 1 < rest ? first + 1 : rest;
           for (int more = 0; more < 3 && stop < rest && (in[stop] & 0xC0u) == 0x80u; ++more) ++stop;
-          // Steps while their 16 bytes lie before the last character start at or before
-          // first - 3.
+          // The whole characters before the last character start at or before first - 3, by
+          // steps over a copy whose bytes from there on are 0 (a unit each, dropped after).
           const uint64_t candidates = first >= 3 ? start_bits & RangeBits(0, first - 2) : 0;
           const size_t cut =
               candidates != 0 ? 63 - static_cast<size_t>(__builtin_clzll(candidates)) : 0;
-          steps_below = cut >= 16 ? cut - 15 : 0;
+          if (cut > 0) {
+            alignas(32) unsigned char cut_copy[96];
+            memset(cut_copy, 0, sizeof cut_copy);
+            CopyShort(cut_copy, in, cut);
+            const uint64_t cut_ends = ((start_bits & RangeBits(0, cut)) | ~RangeBits(0, cut)) >> 1;
+            while (pos < cut && pos <= 51) {
+              size_t units;
+              pos += DecodeStep(cut_copy + pos, cut_ends >> pos, to + made, &units);
+              made += units;
+            }
+            if (pos > cut) {
+              made -= pos - cut;
+              pos = cut;
+            }
+          }
+          steps_below = 0;
         }
       }
       while (pos < steps_below && pos < rest) {
@@ -142,7 +201,7 @@ VY_HELPER size_t DecodeChunks(const unsigned char *s, size_t length, VYWChar *d,
         // The reference from the last step to `stop`, straight into the room.
         if (!direct) {
           if (made > capacity - out) return SIZE_MAX;
-          memcpy(d + out, out_copy, made * sizeof(VYWChar));
+          CopyShort(d + out, out_copy, made * sizeof(VYWChar));
         }
         out += made;
         const size_t units = DecodeUtf8Reference(s + p + pos, stop - pos, d + out, capacity - out);
@@ -158,7 +217,7 @@ VY_HELPER size_t DecodeChunks(const unsigned char *s, size_t length, VYWChar *d,
     }
     if (!direct) {
       if (made > capacity - out) return SIZE_MAX;
-      memcpy(d + out, out_copy, made * sizeof(VYWChar));
+      CopyShort(d + out, out_copy, made * sizeof(VYWChar));
     }
     out += made;
     p += pos;
@@ -267,7 +326,7 @@ VY_KERNEL size_t Utf16Encode(const VYWChar *s, size_t length, unsigned char *d, 
     if (rest < kUnitLanes) {
       memset(in_copy, 0, sizeof in_copy);
       in_copy[0] = at_start ? 0 : s[i - 1];
-      memcpy(in_copy + 1, at, rest * sizeof(VYWChar));
+      CopyShort(in_copy + 1, at, rest * sizeof(VYWChar));
       at = in_copy + 1;
       at_start = false;
       taken = rest;
@@ -277,7 +336,7 @@ VY_KERNEL size_t Utf16Encode(const VYWChar *s, size_t length, unsigned char *d, 
         EncodeVector(at, at_start, direct ? d + out : out_copy) - (kUnitLanes - taken);
     if (!direct) {
       if (made > capacity - out) return SIZE_MAX;
-      memcpy(d + out, out_copy, made);
+      CopyShort(d + out, out_copy, made);
     }
     out += made;
     i += taken;
