@@ -86,7 +86,11 @@ grep -Eq "PRODUCTVERSION[[:space:]]+$numbers\$" <<<"$rc" || fail "PRODUCTVERSION
 [ "$(value ProductName)" = VY_Tool ] || fail "ProductName is '$(value ProductName)'"
 [ -n "$(value FileDescription)" ] || fail "no FileDescription"
 copyright=$(value LegalCopyright)
-notice=$(sed -n 's/^constexpr char kCopyright\[\] = "\(.*\)";$/\1/p' "$notice_source")
+# The notice as frame/notice.h spells it (its two #define lines joined).
+authors=$(sed -n 's/^#define VY_TOOL_AUTHORS "\(.*\)"$/\1/p' "$notice_source")
+notice=$(sed -n 's/^#define VY_TOOL_NOTICE "\(.*\)" VY_TOOL_AUTHORS "\(.*\)"$/\1'"$authors"'\2/p' "$notice_source")
+[ -n "$authors" ] && [ -n "$notice" ] || fail "no notice read from $notice_source"
+[ "$(value CompanyName)" = "$authors" ] || fail "CompanyName is '$(value CompanyName)'"
 [ ${#notice} -eq 48 ] || fail "no 48-character notice found in $notice_source"
 [ "$copyright" = "$notice" ] || fail "LegalCopyright '$copyright' is not the notice '$notice'"
 [ "$(value OriginalFilename)" = "$(basename "$dll")" ] || fail "OriginalFilename is '$(value OriginalFilename)'"
