@@ -117,9 +117,9 @@ VY_HELPER size_t StoreGroups(V r0, V r1, uint32_t codes, unsigned char *d) {
   return at + kEncode.group_bytes[c3];
 }
 
-#include "base/utf_x86_nibble_check.h"
-#include "base/utf_x86_kernel_template.h"
-#include "base/utf_x86_shuffle_template.h"
+#include "base/utf_x86_nibble_check.inc"
+#include "base/utf_x86_kernel_template.inc"
+#include "base/utf_x86_shuffle_template.inc"
 
 #undef VY_HELPER
 #undef VY_KERNEL

@@ -20,7 +20,7 @@ using namespace utf_x86;  // the tables
 #define VY_KERNEL __attribute__((target("sse2")))
 #define VY_HELPER VY_KERNEL inline __attribute__((always_inline))
 
-#include "base/utf_x86_ops128.h"
+#include "base/utf_x86_ops128.inc"
 
 VY_HELPER V PrevUnit(V cur, V before) {
   return _mm_or_si128(_mm_slli_si128(cur, 2), _mm_srli_si128(before, 14));
@@ -88,7 +88,7 @@ VY_HELPER uint64_t ChunkErrors(const V *x, const CheckState &before) {
   return (c.wanted ^ c.cont) | c.bad;
 }
 
-#include "base/utf_x86_kernel_template.h"
+#include "base/utf_x86_kernel_template.inc"
 
 // ---- Decoding: blocks of up to 16 bytes that end on a character boundary.
 

@@ -19,7 +19,7 @@ using namespace utf_x86;  // the tables
 #define VY_KERNEL __attribute__((target("ssse3")))
 #define VY_HELPER VY_KERNEL inline __attribute__((always_inline))
 
-#include "base/utf_x86_ops128.h"
+#include "base/utf_x86_ops128.inc"
 
 VY_HELPER V Prev1(V cur, V before) { return _mm_alignr_epi8(cur, before, 15); }
 VY_HELPER V Prev2(V cur, V before) { return _mm_alignr_epi8(cur, before, 14); }
@@ -51,9 +51,9 @@ VY_HELPER size_t StoreGroups(V r0, V r1, uint32_t codes, unsigned char *d) {
   return at + kEncode.group_bytes[c1];
 }
 
-#include "base/utf_x86_nibble_check.h"
-#include "base/utf_x86_kernel_template.h"
-#include "base/utf_x86_shuffle_template.h"
+#include "base/utf_x86_nibble_check.inc"
+#include "base/utf_x86_kernel_template.inc"
+#include "base/utf_x86_shuffle_template.inc"
 
 #undef VY_HELPER
 #undef VY_KERNEL

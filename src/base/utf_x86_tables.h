@@ -5,6 +5,7 @@
 #ifndef VY_BASE_UTF_X86_TABLES_H
 #define VY_BASE_UTF_X86_TABLES_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 namespace vy {
@@ -27,7 +28,7 @@ alignas(64) inline constexpr uint8_t kByteWindow[192] = {
     0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
     0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0};
 
-// The UTF-8 check by nibbles (utf_x86_nibble_check.h): the error classes that the high and the
+// The UTF-8 check by nibbles (utf_x86_nibble_check.inc): the error classes that the high and the
 // low nibble of a byte, and the high nibble of the byte after it, allow. An error remains where
 // all three agree.
 inline constexpr uint8_t kTooShort = 1 << 0;   // a lead not followed by a continuation byte
@@ -135,7 +136,7 @@ constexpr DecodeTables MakeDecodeTables() {
     unsigned at = 0;
     for (unsigned k = 0; k < 6; ++k) {
       const unsigned length = 1 + ((id >> k) & 1);
-      t.shuffle[id][2 * k] = static_cast<uint8_t>(at + length - 1);
+      t.shuffle[id][size_t{2} * k] = static_cast<uint8_t>(at + length - 1);
       if (length == 2) t.shuffle[id][2 * k + 1] = static_cast<uint8_t>(at);
       at += length;
     }
@@ -161,7 +162,7 @@ constexpr DecodeTables MakeDecodeTables() {
       }
       at += length;
       for (unsigned half = 0; half < (length == 4 ? 2u : 1u); ++half) {
-        t.compact[id][2 * units] = static_cast<uint8_t>(4 * k + 2 * half);
+        t.compact[id][size_t{2} * units] = static_cast<uint8_t>(4 * k + 2 * half);
         t.compact[id][2 * units + 1] = static_cast<uint8_t>(4 * k + 2 * half + 1);
         ++units;
       }
