@@ -414,10 +414,34 @@ void RegisterIllFormed(const char *name, Make make, size_t size) {
 
 constexpr size_t kCorpusBytes = 8u << 20;
 
-std::string Ascii() { return Catalogs({"fr", "de", "ru", "ja"}, false, kCorpusBytes); }
-std::string Latin() { return Catalogs({"fr", "de"}, true, kCorpusBytes); }
-std::string Cyrillic() { return Catalogs({"ru", "uk"}, true, kCorpusBytes); }
-std::string Cjk() { return Catalogs({"zh_CN", "ja"}, true, kCorpusBytes); }
+// Where the system has no catalogs of a script (an image without translations), words of its
+// letters drawn at random, and a line that says so.
+std::string OrWords(std::string text, const char *script, uint32_t first, uint32_t last) {
+  if (!text.empty()) return text;
+  fprintf(stderr, "no message catalogs in %s script: random words of its letters instead\n",
+          script);
+  std::mt19937 rng(first);
+  while (text.size() < kCorpusBytes) {
+    const int length = std::uniform_int_distribution<int>(2, 10)(rng);
+    for (int i = 0; i < length; ++i)
+      Append(std::uniform_int_distribution<uint32_t>(first, last)(rng), &text);
+    text += ' ';
+  }
+  return text;
+}
+
+std::string Ascii() {
+  return OrWords(Catalogs({"fr", "de", "ru", "ja"}, false, kCorpusBytes), "ASCII", 'a', 'z');
+}
+std::string Latin() {
+  return OrWords(Catalogs({"fr", "de"}, true, kCorpusBytes), "Latin", 0xC0, 0xFF);
+}
+std::string Cyrillic() {
+  return OrWords(Catalogs({"ru", "uk"}, true, kCorpusBytes), "Cyrillic", 0x0430, 0x044F);
+}
+std::string Cjk() {
+  return OrWords(Catalogs({"zh_CN", "ja"}, true, kCorpusBytes), "CJK", 0x4E00, 0x9FFF);
+}
 std::string Emoji() { return EmojiText(kCorpusBytes); }
 
 }  // namespace
