@@ -48,6 +48,7 @@ set(VY_CORE_SOURCES
 if(WIN32)
   set(VY_OS_SOURCES
       os/win/utf.cpp
+      os/win/names.cpp
       os/win/files.cpp
       os/win/delete_tree.cpp
       os/win/clock.cpp
