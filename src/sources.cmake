@@ -55,6 +55,7 @@ if(WIN32)
       os/win/entry.cpp)
 else()
   set(VY_OS_SOURCES
+      os/unix/utf.cpp
       os/unix/files.cpp
       os/unix/delete_tree.cpp
       os/unix/clock.cpp)

@@ -14,7 +14,7 @@
 namespace vy {
 namespace os {
 
-// win/utf.cpp: the system's conversion (the Linux build converts with base/utf.h).
+// utf.cpp: the system's conversion on Windows, the library's own codec (base/utf.h) on Linux.
 int Utf8ToUtf16(const char *src, size_t *length, VYWChar *dst, int capacity);
 int Utf16ToUtf8(const VYWChar *src, size_t *length, char *dst, int capacity);
 

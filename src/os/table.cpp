@@ -7,11 +7,7 @@
 
 #include "os/os.h"
 #include "os/services.h"
-#include "os/test_hook.h"
-
-#if !defined(_WIN32)
-#include "base/utf.h"
-#endif
+#include "os/test_hook.h"  // it declares the tests' access, defined here
 
 namespace vy {
 namespace os {
@@ -21,13 +17,8 @@ constinit Table g_table = {
     .malloc = malloc,
     .calloc = calloc,
     .free = free,
-#if defined(_WIN32)
     .utf8_to_utf16 = Utf8ToUtf16,
     .utf16_to_utf8 = Utf16ToUtf8,
-#else
-    .utf8_to_utf16 = base::Utf8ToUtf16WithLength,
-    .utf16_to_utf8 = base::Utf16ToUtf8WithLength,
-#endif
     .open_narrow = OpenNarrow,
     .fclose = fclose,
     .fread = fread,
