@@ -7,6 +7,10 @@ set(VY_BASE_SOURCES
     base/utf.cpp
     base/utf_kernels.cpp
     base/utf_x86.cpp
+    base/utf_x86_sse2.cpp
+    base/utf_x86_ssse3.cpp
+    base/utf_x86_avx2.cpp
+    base/x86_cpu.cpp
     base/utf8_check.cpp
     base/path_names.cpp)
 
