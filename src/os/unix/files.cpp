@@ -14,6 +14,7 @@
 #include <limits>
 
 #include "os/services.h"
+#include "os/unix/peer_names.h"
 
 namespace vy {
 namespace os {
@@ -29,7 +30,7 @@ FILE *OpenWaiting(const char *path, const char *mode) {
   if (file == nullptr) return nullptr;
   struct stat st;
   if (fstat(fileno(file), &st) != 0 || S_ISDIR(st.st_mode)) {
-    fclose(file);
+    (void)fclose(file);  // opened for reading: nothing to lose
     errno = EISDIR;
     return nullptr;
   }
@@ -66,14 +67,21 @@ bool OpenFlags(const char *mode, int *flags) {
 }
 
 // The runtime's open without its wait: a FIFO's open waits for the other end (or, for
-// writing with O_NONBLOCK, fails at once), so the name is opened non-blocking, and only then
-// checked to be something that reads as a file. A directory, a FIFO and a socket are
-// refused, before anything is read or written; a FIFO ignores O_TRUNC. Regular files and
-// devices keep the runtime's modes, and blocking reads and writes once open.
+// writing with O_NONBLOCK, fails at once), and one that does not wait completes the open of
+// a process waiting at the other end, which then reads an empty end of file or dies of
+// SIGPIPE when the library closes. So a FIFO or a socket is refused by its name first, and
+// the name is then opened non-blocking and checked again by its descriptor, for a name
+// swapped in between: a directory, a FIFO and a socket are refused before anything is read
+// or written. Regular files and devices keep the runtime's modes, and blocking reads and
+// writes once open.
 FILE *OpenNoWait(const char *path, const char *mode) {
   int flags = 0;
   if (path == nullptr || mode == nullptr || !OpenFlags(mode, &flags)) {
     errno = EINVAL;
+    return nullptr;
+  }
+  if (NamesAPeerEnd(path)) {
+    errno = ENXIO;
     return nullptr;
   }
   const int fd = open(path, flags | O_NONBLOCK, 0666);
@@ -110,6 +118,12 @@ int Seek64(FILE *file, int64_t offset, int origin) {
 
 int64_t Tell64(FILE *file) { return static_cast<int64_t>(ftello(file)); }
 
+int64_t RegularSize(FILE *file) {
+  struct stat st;
+  if (fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return static_cast<int64_t>(st.st_size);
+}
+
 FILE *OpenNarrowSharedWrite(const char *path) { return OpenNoWait(path, "wb"); }
 
 int ReserveSpace(FILE *file, uint64_t size) {
@@ -118,7 +132,8 @@ int ReserveSpace(FILE *file, uint64_t size) {
   if (size == 0) {
     // What the stream still holds goes out first, so that the length is the final one; a
     // truncation to the same length drops the blocks kept beyond it.
-    fflush(file);
+    // A failed flush (the disk that is full) still gives the room back.
+    (void)fflush(file);
     if (fstat(fd, &st) != 0) return -1;
     return ftruncate(fd, st.st_size) == 0 ? 0 : -1;
   }

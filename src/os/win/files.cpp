@@ -5,6 +5,8 @@
 
 #include <io.h>
 #include <share.h>
+#include <sys/stat.h>
+#include <sys/types.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <direct.h>
@@ -27,6 +29,12 @@ int Seek64(FILE *file, int64_t offset, int origin) {
 
 int64_t Tell64(FILE *file) { return _ftelli64(file); }
 
+int64_t RegularSize(FILE *file) {
+  struct _stati64 st;
+  if (_fstati64(_fileno(file), &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) return -1;
+  return static_cast<int64_t>(st.st_size);
+}
+
 FILE *OpenNarrowSharedWrite(const char *path) {
   if (path == nullptr) return nullptr;
   return _fsopen(path, "wb", _SH_DENYNO);
@@ -35,8 +43,9 @@ FILE *OpenNarrowSharedWrite(const char *path) {
 int ReserveSpace(FILE *file, uint64_t size) {
   const intptr_t os_handle = _get_osfhandle(_fileno(file));
   if (os_handle == -1) return -1;
-  const HANDLE handle = reinterpret_cast<HANDLE>(os_handle);
-  if (size == 0) fflush(file);  // the length is then the final one
+  HANDLE const handle = reinterpret_cast<HANDLE>(os_handle);
+  // The length is then the final one; a failed flush (a full disk) still gives the room back.
+  if (size == 0) (void)fflush(file);
   LARGE_INTEGER length;
   if (!GetFileSizeEx(handle, &length)) return -1;
   // An allocation below the length would cut the file.
@@ -59,8 +68,18 @@ FILE *OpenUtf8(const char *path, const char *mode) {
   return file;
 }
 
-// No FIFO lives in a Windows file system, and no open of a file waits for a peer.
-FILE *OpenUtf8File(const char *path, const char *mode) { return OpenUtf8(path, mode); }
+// No open of a file waits for a peer here, but a pipe is no file: a named pipe, or a FIFO of
+// the Linux file system that Wine shows (it opens without waiting).
+FILE *OpenUtf8File(const char *path, const char *mode) {
+  FILE *file = OpenUtf8(path, mode);
+  if (file == nullptr) return nullptr;
+  const intptr_t os_handle = _get_osfhandle(_fileno(file));
+  if (os_handle != -1 && GetFileType(reinterpret_cast<HANDLE>(os_handle)) == FILE_TYPE_PIPE) {
+    (void)fclose(file);
+    return nullptr;
+  }
+  return file;
+}
 
 int ExistsUtf8(const char *path) {
   VYWChar *wide = SystemName(path);
