@@ -1,11 +1,12 @@
 # cmake --install: the header, the library (on Windows with both import libraries and the .def),
-# a CMake package (find_package(VY_Tool) gives VY_Tool::VY_Tool), a pkg-config file, the README
-# and the changelog. Two components, which the packages follow (cmake/packaging.cmake): runtime,
+# the static library (on Windows also VY_Tool_static.lib for MSVC hosts), a CMake package
+# (find_package(VY_Tool) gives VY_Tool::VY_Tool and VY_Tool::VY_Tool_static), pkg-config files
+# (VY_Tool and VY_Tool_static), the README and the changelog. Two components, which the packages follow (cmake/packaging.cmake): runtime,
 # what a program needs to run (the DLL, libVY_Tool.so.1), and development, the rest.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-install(TARGETS VY_Tool EXPORT VY_ToolTargets
+install(TARGETS VY_Tool VY_Tool_static EXPORT VY_ToolTargets
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime
                 NAMELINK_COMPONENT development
@@ -13,8 +14,8 @@ install(TARGETS VY_Tool EXPORT VY_ToolTargets
 install(FILES include/VY_Tool.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
 if(WIN32)
   # The .def beside VY_Tool.lib, for hosts that make their own import library.
-  install(FILES ${VY_MSVC_IMPLIB} ${VY_DEF_FILE} DESTINATION ${CMAKE_INSTALL_LIBDIR}
-          COMPONENT development)
+  install(FILES ${VY_MSVC_IMPLIB} ${VY_DEF_FILE} ${VY_MSVC_STATIC_LIB}
+          DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
 endif()
 install(FILES README.md CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT development)
 

@@ -82,12 +82,17 @@
 ///     typedef int32_t(VY_CALL *IsLittleEndianFn)(void);
 
 /// \def VY_API
-/// Marks the exports: `__declspec(dllimport)` for a Windows host, nothing for other hosts.
-/// The library's own build (which defines VY_TOOL_BUILD) exports with it instead.
+/// Marks the exports: `__declspec(dllimport)` for a Windows host of the DLL, nothing for other
+/// hosts. A Windows host that links the static library defines VY_TOOL_STATIC before it
+/// includes this header (the CMake target VY_Tool::VY_Tool_static and `pkg-config --static`
+/// define it), so that the calls are plain ones. The library's own build (which defines
+/// VY_TOOL_BUILD) exports with it instead.
 #if defined(_WIN32)
 #define VY_CALL __cdecl
 #if defined(VY_TOOL_BUILD)
 #define VY_API __declspec(dllexport)
+#elif defined(VY_TOOL_STATIC)
+#define VY_API
 #else
 #define VY_API __declspec(dllimport)
 #endif
