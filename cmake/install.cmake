@@ -3,6 +3,7 @@
 # (find_package(VY_Tool) gives VY_Tool::VY_Tool and VY_Tool::VY_Tool_static), pkg-config files
 # (VY_Tool and VY_Tool_static), the README and the changelog. Two components, which the packages follow (cmake/packaging.cmake): runtime,
 # what a program needs to run (the DLL, libVY_Tool.so.1), and development, the rest.
+include(cmake/debian.cmake)
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -17,7 +18,13 @@ if(WIN32)
   install(FILES ${VY_MSVC_IMPLIB} ${VY_DEF_FILE} ${VY_MSVC_STATIC_LIB}
           DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
 endif()
-install(FILES README.md CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT development)
+if(VY_DEBIAN_LAYOUT)
+  install(FILES README.md ${PROJECT_BINARY_DIR}/debian/changelog.gz
+          DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT development)
+else()
+  install(FILES README.md CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR}
+          COMPONENT development)
+endif()
 
 set(VY_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/VY_Tool)
 install(EXPORT VY_ToolTargets NAMESPACE VY_Tool:: DESTINATION ${VY_CMAKE_DIR}
@@ -37,9 +44,23 @@ else()
   set(VY_PC_LIBNAME VY_Tool)
 endif()
 # The file finds the prefix from its own place, so that it is right for every installation
-# prefix (cmake --install --prefix, DESTDIR, a moved tree).
+# prefix (cmake --install --prefix, DESTDIR, a moved tree). A build for /usr (the Debian
+# packages) names /usr itself, as the system's own files do.
 set(VY_PC_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
-file(RELATIVE_PATH VY_PC_TO_PREFIX /prefix/${VY_PC_DIR} /prefix)
-string(REGEX REPLACE "/$" "" VY_PC_TO_PREFIX "${VY_PC_TO_PREFIX}")
-configure_file(cmake/VY_Tool.pc.in ${PROJECT_BINARY_DIR}/VY_Tool.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/VY_Tool.pc DESTINATION ${VY_PC_DIR} COMPONENT development)
+if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+  set(VY_PC_PREFIX /usr)
+else()
+  file(RELATIVE_PATH vy_pc_to_prefix /prefix/${VY_PC_DIR} /prefix)
+  string(REGEX REPLACE "/$" "" vy_pc_to_prefix "${vy_pc_to_prefix}")
+  set(VY_PC_PREFIX "\${pcfiledir}/${vy_pc_to_prefix}")
+endif()
+# The static library's file: the archive by its path (a -l would take the shared library
+# beside it), VY_TOOL_STATIC, and with --static what it needs besides the C library.
+set(VY_PC_STATIC_PRIVATE "")
+if(WIN32)
+  set(VY_PC_STATIC_PRIVATE -lkernel32)
+endif()
+foreach(pc VY_Tool VY_Tool_static)
+  configure_file(cmake/${pc}.pc.in ${PROJECT_BINARY_DIR}/${pc}.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/${pc}.pc DESTINATION ${VY_PC_DIR} COMPONENT development)
+endforeach()
