@@ -7,7 +7,7 @@ VY_PKGS_BASE="cmake ninja-build g++ googletest libgtest-dev"
 vy_packages_for_suite() {
   case "$1" in
     # dpkg-dev: dpkg-shlibdeps, for cpack's Debian packages. doxygen: the API reference.
-    native) echo "$VY_PKGS_BASE faketime pkg-config dpkg-dev doxygen" ;;
+    native) echo "$VY_PKGS_BASE faketime pkg-config dpkg-dev doxygen lintian" ;;
     asan) echo "$VY_PKGS_BASE faketime pkg-config" ;;
     # clang, lld, llvm: VY_Tool.lib (llvm-dlltool) and the MSVC-style host (clang-cl, lld-link).
     windows) echo "$VY_PKGS_BASE g++-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686 wine wine32:i386 clang lld llvm pkg-config" ;;
