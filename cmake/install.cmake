@@ -39,7 +39,7 @@ install(FILES ${PROJECT_BINARY_DIR}/VY_ToolConfig.cmake
         DESTINATION ${VY_CMAKE_DIR} COMPONENT development)
 
 if(WIN32)
-  set(VY_PC_LIBNAME VY_Tool.${PROJECT_VERSION})
+  set(VY_PC_LIBNAME ${VY_DLL_BASENAME})
 else()
   set(VY_PC_LIBNAME VY_Tool)
 endif()

@@ -68,6 +68,12 @@
 /// The version as text: "1.0.0".
 #define VY_TOOL_VERSION_STRING \
   VY_TOOL_STRINGIFY(VY_TOOL_VERSION_MAJOR.VY_TOOL_VERSION_MINOR.VY_TOOL_VERSION_PATCH)
+/// The binary interface's version in the DLL's name: that of the first release of this major
+/// version, so "1.0.0" for every 1.x release. A release that keeps the interface keeps the
+/// name, as the soname libVY_Tool.so.1 stays on Linux; a new major version renames both.
+#define VY_TOOL_INTERFACE_STRING VY_TOOL_STRINGIFY(VY_TOOL_VERSION_MAJOR.0.0)
+/// The DLL's file name, for LoadLibrary: "VY_Tool.1.0.0.dll" for every 1.x release.
+#define VY_TOOL_DLL_NAME "VY_Tool." VY_TOOL_INTERFACE_STRING ".dll"
 /// The text of a macro's expansion; a helper of VY_TOOL_VERSION_STRING.
 #define VY_TOOL_STRINGIFY(x) VY_TOOL_STRINGIFY_(x)
 /// The text of its argument, unexpanded; a helper of VY_TOOL_STRINGIFY.
