@@ -18,6 +18,10 @@ if(WIN32)
   install(FILES ${VY_MSVC_IMPLIB} ${VY_DEF_FILE} ${VY_MSVC_STATIC_LIB}
           DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
 endif()
+if(VY_INSTALL_DOCS)
+  install(DIRECTORY ${PROJECT_BINARY_DIR}/docs/html DESTINATION ${CMAKE_INSTALL_DOCDIR}
+          COMPONENT development)
+endif()
 if(VY_DEBIAN_LAYOUT)
   install(FILES README.md ${PROJECT_BINARY_DIR}/debian/changelog.gz
           DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT development)

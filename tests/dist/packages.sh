@@ -29,6 +29,20 @@ cmake_files() {
 }
 # A list of file names, sorted the way list_tree sorts.
 sorted() { LC_ALL=C sort; }
+# The API reference (a folder share/doc/<name>/html made by doxygen) is in a package when its
+# build made it (never in the runtime package: pass "none"): checked by its index page, then
+# left out of the listing that is compared.
+html_listed() {
+  local listing=$1 build=$2 index
+  index=$(grep -c '/share/doc/[^/]*/html/index\.html$' "$listing" || true)
+  if [ "${3:-}" != none ] && grep -q '^VY_INSTALL_DOCS:BOOL=ON$' "$build/CMakeCache.txt"; then
+    [ "$index" = 1 ] || fail "the package has no API reference (share/doc/.../html/index.html)"
+  else
+    [ "$index" = 0 ] || fail "the package has an API reference that its build did not make"
+  fi
+  grep -v '/share/doc/[^/]*/html/' "$listing" >"$listing.short" || true
+  mv "$listing.short" "$listing"
+}
 
 # Runs cpack with one generator from a build folder into $work/packages.
 run_cpack() {
@@ -52,7 +66,10 @@ case $kind in
     mkdir "$work/unpacked"
     (cd "$work/unpacked" && cmake -E tar xf "$zip")
     echo "== $(basename "$zip")"
-    list_tree "$work/unpacked" | tee "$work/listing"
+    list_tree "$work/unpacked" | sed 's|^|/|' >"$work/listing"
+    html_listed "$work/listing" "$build"
+    sed -i 's|^/||' "$work/listing"
+    cat "$work/listing"
     same_listing "the ZIP" "$(cat "$work/listing")" "$(
       { printf '%s\n' "bin/$dll_name" include/VY_Tool.h lib/VY_Tool.def lib/VY_Tool.lib \
           "lib/lib${dll_name%.dll}.dll.a" lib/libVY_Tool.a lib/VY_Tool_static.lib "$doc"
@@ -77,7 +94,10 @@ case $kind in
     mkdir "$work/unpacked"
     tar xzf "$tgz" -C "$work/unpacked"
     echo "== $(basename "$tgz")"
-    list_tree "$work/unpacked" | tee "$work/listing"
+    list_tree "$work/unpacked" | sed 's|^|/|' >"$work/listing"
+    html_listed "$work/listing" "$build"
+    sed -i 's|^/||' "$work/listing"
+    cat "$work/listing"
     same_listing "the .tar.gz" "$(cat "$work/listing")" "$(
       { printf '%s\n' include/VY_Tool.h lib/libVY_Tool.so "lib/libVY_Tool.so.$major" \
           "lib/libVY_Tool.so.$version" lib/libVY_Tool.a "$doc"; sed 's|^|lib/|' <<<"$pc_files"
@@ -107,8 +127,11 @@ case $kind in
       [ -f "$deb" ] || fail "no $(basename "$deb")"
       echo "== $(basename "$deb")"
       dpkg-deb -f "$deb" Package Version Section Depends
-      dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' | sorted |
-        tee "$work/$package.listing"
+      dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }' | sorted \
+        >"$work/$package.listing"
+      html_listed "$work/$package.listing" "$build" "$([ "$package" = "$dev" ] || echo none)"
+      sed -i 's|^/||' "$work/$package.listing"
+      cat "$work/$package.listing"
     done
     # Each package's documents in its own folder, with the files that Debian asks of every one.
     debian_docs() {
