@@ -34,6 +34,8 @@ if(WIN32)
     list(APPEND vy_objcopy_extra --add-symbol @feat.00=1,local)
   endif()
 endif()
+# The linker itself links the object (ld -r): the compiler's driver would add references of its
+# start-up code on Windows.
 add_custom_command(
   OUTPUT ${vy_static_object}
   COMMAND ${CMAKE_LINKER} -r -o ${vy_static_object}.all
