@@ -2,8 +2,14 @@
 # packages: each package's documents go to /usr/share/doc/<package>, with the copyright file and
 # the Debian changelog that every package carries. Read before GNUInstallDirs, which takes the
 # documents' folder from here.
-set(VY_DEBIAN_MAINTAINER "The VY_Tool Project Authors <maintainers@vy-tool.example.org>"
-    CACHE STRING "The Maintainer field of the Debian packages: a name and an e-mail address")
+# Only the library's own build makes packages: a parent's cache and folders stay as they are.
+set(vy_maintainer "The VY_Tool Project Authors <maintainers@vy-tool.example.org>")
+if(PROJECT_IS_TOP_LEVEL)
+  set(VY_DEBIAN_MAINTAINER "${vy_maintainer}"
+      CACHE STRING "The Maintainer field of the Debian packages: a name and an e-mail address")
+else()
+  set(VY_DEBIAN_MAINTAINER "${vy_maintainer}")
+endif()
 set(VY_DEBIAN_RELEASE 1)
 set(VY_DEBIAN_RUNTIME_PACKAGE libvy-tool${PROJECT_VERSION_MAJOR})
 set(VY_DEBIAN_DEV_PACKAGE libvy-tool-dev)
@@ -12,7 +18,7 @@ set(VY_DEBIAN_DEV_PACKAGE libvy-tool-dev)
 set(VY_DEBIAN_DATE "Fri, 01 Jan 2027 12:00:00 +0000")
 
 set(VY_DEBIAN_LAYOUT OFF)
-if(WIN32 OR NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+if(WIN32 OR NOT PROJECT_IS_TOP_LEVEL OR NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr")
   return()
 endif()
 set(CMAKE_INSTALL_DOCDIR share/doc/${VY_DEBIAN_DEV_PACKAGE}

@@ -32,7 +32,9 @@ defined=$("$nm" -g --defined-only "$archive" | awk 'NF == 3 { print $3 }' | sed 
   LC_ALL=C sort)
 [ "$defined" = "$(LC_ALL=C sort "$exports")" ] ||
   differs "global symbols of $(basename "$archive")" "$defined" "$(LC_ALL=C sort "$exports")"
-needed=$("$nm" -u "$archive" | awk 'NF == 2 { print $2 }' | LC_ALL=C sort -u)
+# A sanitizer's build needs its runtime as well, which the host links the same way.
+needed=$("$nm" -u "$archive" | awk 'NF == 2 { print $2 }' |
+  grep -Ev '^_?__(asan|ubsan|tsan|msan|sanitizer|sancov)_' | LC_ALL=C sort -u)
 cxx=$(grep -E '^_?_Z|__cxa_|__gxx_|_Unwind_|__gcc_personality|^_?__(u?(div|mod)di3|chkstk)' \
   <<<"$needed" || true)
 [ -z "$cxx" ] || fail "the archive needs the C++ runtime or libgcc: $cxx"
