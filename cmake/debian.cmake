@@ -2,8 +2,20 @@
 # packages: each package's documents go to /usr/share/doc/<package>, with the copyright file and
 # the Debian changelog that every package carries. Read before GNUInstallDirs, which takes the
 # documents' folder from here.
+# The authors and the year of the notice, from the one place that holds them.
+file(STRINGS ${PROJECT_SOURCE_DIR}/src/frame/notice.h vy_notice_lines
+     REGEX "^#define VY_TOOL_(AUTHORS|NOTICE) ")
+if(NOT vy_notice_lines MATCHES "VY_TOOL_AUTHORS \"([^\"]+)\""
+   OR NOT vy_notice_lines MATCHES "Copyright \\(c\\) ([0-9]+)")
+  message(FATAL_ERROR "src/frame/notice.h: no VY_TOOL_AUTHORS or year in VY_TOOL_NOTICE")
+endif()
+string(REGEX MATCH "VY_TOOL_AUTHORS \"([^\"]+)\"" vy_match "${vy_notice_lines}")
+set(VY_AUTHORS "${CMAKE_MATCH_1}")
+string(REGEX MATCH "Copyright \\(c\\) ([0-9]+)" vy_match "${vy_notice_lines}")
+set(VY_COPYRIGHT_YEAR "${CMAKE_MATCH_1}")
+
 # Only the library's own build makes packages: a parent's cache and folders stay as they are.
-set(vy_maintainer "The VY_Tool Project Authors <maintainers@vy-tool.example.org>")
+set(vy_maintainer "${VY_AUTHORS} <maintainers@vy-tool.example.org>")
 if(PROJECT_IS_TOP_LEVEL)
   set(VY_DEBIAN_MAINTAINER "${vy_maintainer}"
       CACHE STRING "The Maintainer field of the Debian packages: a name and an e-mail address")

@@ -1,15 +1,13 @@
-# The export list, cmake/exports.txt (one name a line, in ordinal order), is the only one: the
-# DLL's .def, the shared library's version script and the ABI tests are made from it here.
-file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/exports.txt VY_EXPORT_NAMES)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-             ${PROJECT_SOURCE_DIR}/cmake/exports.txt)
-set(vy_seen "")
-foreach(name IN LISTS VY_EXPORT_NAMES)
-  if(NOT name MATCHES "^[A-Za-z_][A-Za-z0-9_]*$" OR name IN_LIST vy_seen)
-    message(FATAL_ERROR "cmake/exports.txt: '${name}' is not a C name, or is listed twice")
-  endif()
-  list(APPEND vy_seen ${name})
-endforeach()
+# The export list, cmake/exports.txt (each name with its ordinal), is the only one: the DLL's
+# .def, the shared library's version script and the ABI tests are made from it here. It is
+# checked against the released ordinals, cmake/exports_released.txt, so that no name a host may
+# import by ordinal ever moves.
+include(${CMAKE_CURRENT_LIST_DIR}/export_list.cmake)
+set(VY_EXPORT_LIST_FILE ${PROJECT_SOURCE_DIR}/cmake/exports.txt)
+set(VY_RELEASED_LIST_FILE ${PROJECT_SOURCE_DIR}/cmake/exports_released.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VY_EXPORT_LIST_FILE}
+                                                               ${VY_RELEASED_LIST_FILE})
+vy_check_export_list(${VY_EXPORT_LIST_FILE} ${VY_RELEASED_LIST_FILE} VY_EXPORT_NAMES)
 
 # The DLL's name changes with the binary interface only: it carries the version of the first
 # release of this major version (VY_TOOL_INTERFACE_STRING in the header), so every 1.x release
@@ -26,7 +24,11 @@ foreach(name IN LISTS VY_EXPORT_NAMES)
   string(APPEND vy_map_lines "    ${name};\n")
 endforeach()
 
-# Ordinals are the line numbers; hosts that import by ordinal rely on them never moving.
+# The names in ordinal order, one a line, for the tests that compare a binary with the list.
+set(VY_EXPORT_NAMES_FILE ${PROJECT_BINARY_DIR}/export_names.txt)
+list(JOIN VY_EXPORT_NAMES "\n" vy_names_text)
+file(CONFIGURE OUTPUT ${VY_EXPORT_NAMES_FILE} CONTENT "${vy_names_text}\n")
+
 set(VY_DEF_FILE ${PROJECT_BINARY_DIR}/VY_Tool.def)
 file(CONFIGURE OUTPUT ${VY_DEF_FILE} @ONLY CONTENT
 "; Made from cmake/exports.txt: the exports of @VY_DLL_NAME@ at their ordinals.

@@ -2,20 +2,10 @@
 
 vy_banner() { printf '\n==== %s ====\n' "$*"; }
 
-# Packages every suite needs, then those of each suite.
-VY_PKGS_BASE="cmake ninja-build g++ googletest libgtest-dev"
+# The Debian packages of a suite: scripts/suites/common.packages and scripts/suites/SUITE.packages
+# (one a line; '#' starts a comment).
 vy_packages_for_suite() {
-  case "$1" in
-    # dpkg-dev: dpkg-shlibdeps, for cpack's Debian packages. doxygen: the API reference.
-    native) echo "$VY_PKGS_BASE faketime pkg-config dpkg-dev doxygen lintian" ;;
-    asan) echo "$VY_PKGS_BASE faketime pkg-config" ;;
-    # clang, lld, llvm: VY_Tool.lib (llvm-dlltool) and the MSVC-style host (clang-cl, lld-link).
-    windows) echo "$VY_PKGS_BASE g++-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686 wine wine32:i386 clang lld llvm pkg-config" ;;
-    # wine64: Wine's 64-bit part, beside wine32 (Debian's wine takes either).
-    windows64) echo "$VY_PKGS_BASE g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 wine wine64 clang lld llvm pkg-config" ;;
-    bench) echo "$VY_PKGS_BASE libbenchmark-dev libicu-dev util-linux" ;;
-    *) [ -f "scripts/suites/$1.packages" ] && cat "scripts/suites/$1.packages"; echo "$VY_PKGS_BASE" ;;
-  esac
+  cat scripts/suites/common.packages "scripts/suites/$1.packages" 2>/dev/null | sed 's/#.*//' | xargs
 }
 
 vy_pkg_installed() {

@@ -3,10 +3,11 @@
 
 #include "VY_Tool.h"
 #include "common/heap.h"
+#include "frame/notice.h"
 
 namespace {
 
-constexpr char kCopyright[] = "Copyright (c) 2026, The VY_Tool Project Authors.";
+constexpr char kCopyright[] = VY_TOOL_NOTICE;
 static_assert(sizeof(kCopyright) - 1 == 48, "the notice is 48 characters");
 
 #if defined(__BYTE_ORDER__) && defined(__ORDER_LITTLE_ENDIAN__)

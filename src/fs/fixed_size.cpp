@@ -8,8 +8,8 @@
 namespace {
 
 constexpr unsigned char kFill = 0x01;
-constexpr size_t kBlockSize = 1024 * 1024;  // one write of the stream per block
-constexpr size_t kFallbackSize = 512;       // used when the block cannot be allocated
+constexpr size_t kBlockSize = size_t{1024} * 1024;  // one write of the stream per block
+constexpr size_t kFallbackSize = 512;               // used when the block cannot be allocated
 
 }  // namespace
 

@@ -2,7 +2,8 @@
 // Windows that is msvcrt.dll's own vprintf; libstdc++'s headers switch the toolchain's
 // replacement formatter on, so this file turns it off before stdio.h is read.
 #if defined(_WIN32)
-#define __USE_MINGW_ANSI_STDIO 0
+// The toolchain's own switch, reserved name and all.
+#define __USE_MINGW_ANSI_STDIO 0  // NOLINT
 #endif
 
 #include <stdarg.h>

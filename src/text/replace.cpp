@@ -24,7 +24,7 @@ constexpr size_t kBlock = 64;
 // The text is measured and changed a piece at a time (see ReplaceFrom). While one piece is
 // changed, the next is asked for: its terminator search then finds it in the cache. A
 // prefetch is only a hint and never faults, also past the end of the text.
-constexpr size_t kPiece = 16 * 1024;
+constexpr size_t kPiece = size_t{16} * 1024;
 
 #if defined(__SSE2__)
 inline __m128i Load(const unsigned char *bytes) {

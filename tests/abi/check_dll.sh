@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The DLL, read on the build machine: it is an image for the given processor (i386 or
-# x86-64), its export table holds exactly the listed names at ordinals 1.. in list order, it
+# x86-64), its export table holds exactly the listed names, each at its listed ordinal, it
 # imports only system DLLs, it carries no TLS directory and no C runtime start-up, it prints
 # through msvcrt.dll's own formatter, and its version resource is VERSION.0 with product name,
 # description and the copyright notice.
@@ -11,7 +11,9 @@ failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
 dump=$("$objdump" -p "$dll")
-count=$(wc -l <"$exports")
+# The list's "NAME @ORDINAL" lines, as "ORDINAL NAME" in ordinal order.
+expected=$(awk '!/^[[:space:]]*(#|$)/ { sub(/^@/, "", $2); print $2, $1 }' "$exports" | sort -n)
+count=$(wc -l <<<"$expected")
 
 # The processor, and the name of the library's entry point: x86 decorates a stdcall routine's
 # symbol (a leading underscore and the size of its arguments), x86-64 decorates nothing.
@@ -29,7 +31,6 @@ addresses=$(sed -n 's/^[[:space:]]*Export Address Table[[:space:]]*\([0-9a-fA-F]
 actual=$(sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$dump" |
   sed -n 's/^[[:space:]]*\[[[:space:]]*\([0-9]*\)\][[:space:]]*\([^[:space:]]*\)$/\1 \2/p' |
   awk '{ print $1 + 1, $2 }')
-expected=$(awk '{ print NR, $1 }' "$exports")
 if [ "$actual" != "$expected" ]; then
   fail "exported names and ordinals differ (< DLL, > list):"
   diff <(echo "$actual") <(echo "$expected") || true
@@ -85,7 +86,11 @@ grep -Eq "PRODUCTVERSION[[:space:]]+$numbers\$" <<<"$rc" || fail "PRODUCTVERSION
 [ "$(value ProductName)" = VY_Tool ] || fail "ProductName is '$(value ProductName)'"
 [ -n "$(value FileDescription)" ] || fail "no FileDescription"
 copyright=$(value LegalCopyright)
-notice=$(sed -n 's/^constexpr char kCopyright\[\] = "\(.*\)";$/\1/p' "$notice_source")
+# The notice as frame/notice.h spells it (its two #define lines joined).
+authors=$(sed -n 's/^#define VY_TOOL_AUTHORS "\(.*\)"$/\1/p' "$notice_source")
+notice=$(sed -n 's/^#define VY_TOOL_NOTICE "\(.*\)" VY_TOOL_AUTHORS "\(.*\)"$/\1'"$authors"'\2/p' "$notice_source")
+[ -n "$authors" ] && [ -n "$notice" ] || fail "no notice read from $notice_source"
+[ "$(value CompanyName)" = "$authors" ] || fail "CompanyName is '$(value CompanyName)'"
 [ ${#notice} -eq 48 ] || fail "no 48-character notice found in $notice_source"
 [ "$copyright" = "$notice" ] || fail "LegalCopyright '$copyright' is not the notice '$notice'"
 [ "$(value OriginalFilename)" = "$(basename "$dll")" ] || fail "OriginalFilename is '$(value OriginalFilename)'"

@@ -1,1 +1,0 @@
-vy_sources(common/heap.cpp)

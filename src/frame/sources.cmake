@@ -1,1 +1,0 @@
-vy_sources(frame/frame.cpp frame/utf.cpp)

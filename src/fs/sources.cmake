@@ -1,1 +1,0 @@
-vy_sources(fs/queries.cpp fs/fopen.cpp fs/directories.cpp fs/fixed_size.cpp)

@@ -1,1 +1,0 @@
-vy_sources(num/bytes.cpp num/digits.cpp num/unique.cpp)

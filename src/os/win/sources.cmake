@@ -1,2 +1,0 @@
-vy_sources(os/win/utf.cpp os/win/files.cpp os/win/delete_tree.cpp
-           os/win/clock.cpp os/win/entry.cpp)

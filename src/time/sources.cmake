@@ -1,1 +1,0 @@
-vy_sources(time/directives.cpp time/format.cpp time/weekday.cpp)
