@@ -98,8 +98,8 @@
 /// \def VY_API
 /// Marks the exports: `__declspec(dllimport)` for a Windows host of the DLL, nothing for other
 /// hosts. A Windows host that links the static library defines VY_TOOL_STATIC before it
-/// includes this header (the CMake target VY_Tool::VY_Tool_static and `pkg-config --static`
-/// define it), so that the calls are plain ones. The library's own build (which defines
+/// includes this header (the CMake target VY_Tool::VY_Tool_static and the pkg-config module
+/// VY_Tool_static define it), so that the calls are plain ones. The library's own build (which defines
 /// VY_TOOL_BUILD) exports with it instead.
 #if defined(_WIN32)
 #define VY_CALL __cdecl
