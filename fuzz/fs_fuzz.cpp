@@ -39,7 +39,8 @@ namespace {
 vytest::TempDir *g_dir = nullptr;  // removed at exit
 fs::path g_root;                   // g_dir: box/ (the sandbox), keep (a file), outside/keep
 
-// The name as the wide-path functions hand it to the platform.
+// The name as the platform receives it: on Windows the UTF-16 of the same conversion as
+// VYUtf82Unicode's, on Linux a well-formed name as it is (which this conversion keeps).
 std::string Converted(const std::string &name) {
   int32_t length = 0;
   VYWChar *units = VYUtf82Unicode(name.c_str(), &length);

@@ -15,10 +15,10 @@
  *   - the FILE pointer of VYfopen(): close it with fclose() of the same C runtime
  *     (msvcrt.dll on Windows).
  *
- * Texts are NUL-terminated 8-bit strings. "UTF-8 path" arguments are converted to UTF-16
- * before they reach the platform. UTF-16 texts use 16-bit units on every platform. Two
- * exports take narrow paths instead, which Windows reads in the process's active code page:
- * VYFileStreamOpen and VYCreateFixSizeFile (see there).
+ * Texts are NUL-terminated 8-bit strings. "UTF-8 path" arguments reach Windows converted to
+ * UTF-16 (long ones in their "\\?\" form) and Linux as they are. UTF-16 texts use 16-bit
+ * units on every platform. Two exports take narrow paths instead, which Windows reads in the
+ * process's active code page: VYFileStreamOpen and VYCreateFixSizeFile (see there).
  *
  * Errors
  * ------

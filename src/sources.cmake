@@ -44,12 +44,14 @@ set(VY_CORE_SOURCES
 if(WIN32)
   set(VY_OS_SOURCES
       os/win/utf.cpp
+      os/win/names.cpp
       os/win/files.cpp
       os/win/delete_tree.cpp
       os/win/clock.cpp
       os/win/entry.cpp)
 else()
   set(VY_OS_SOURCES
+      os/unix/utf.cpp
       os/unix/files.cpp
       os/unix/delete_tree.cpp
       os/unix/clock.cpp)

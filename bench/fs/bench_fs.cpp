@@ -2,7 +2,9 @@
 // files in 200 folders (made untimed before every pass), and VYCreateFixSizeFile of 256 MiB
 // beside write(2) of 1 MiB blocks after reserving the space without changing the size,
 // write(2) alone and fwrite alone; the limit is write(2) over a file of that size already in
-// the page cache. Everything lives in one scratch folder, removed before the program ends.
+// the page cache; the questions about one name (VYIsFileOrDirExists, VYGetFileSize) beside the
+// system calls and stdio calls they make. Everything lives in one scratch folder, removed
+// before the program ends.
 #define _GNU_SOURCE 1
 #include <fcntl.h>
 #include <spawn.h>
@@ -173,6 +175,42 @@ void RegisterFixSize() {
           });
 }
 
+// A name beyond ASCII, 5 bytes of content; each call asks 1000 times.
+constexpr int kAsks = 1000;
+
+void RegisterQueries() {
+  const std::string path = (g_scratch / "caf\xC3\xA9-\xE6\x97\xA5\xE6\x9C\xAC-query.bin").string();
+  const auto make = [path] {
+    FILE *out = fopen(path.c_str(), "wb");
+    if (out == nullptr || fputs("12345", out) < 0 || fclose(out) != 0) exit(1);
+  };
+  Compare("VYIsFileOrDirExists, one name")
+      .PerCall(kAsks)
+      .Start(make)
+      .Library("VYIsFileOrDirExists",
+               [path] {
+                 for (int i = 0; i < kAsks; ++i) Keep(VYIsFileOrDirExists(path.c_str()));
+               })
+      .Baseline("access(2)", [path] {
+        for (int i = 0; i < kAsks; ++i) Keep(access(path.c_str(), F_OK));
+      });
+  Compare("VYGetFileSize, one name")
+      .PerCall(kAsks)
+      .Start(make)
+      .Library("VYGetFileSize",
+               [path] {
+                 for (int i = 0; i < kAsks; ++i) Keep(VYGetFileSize(path.c_str()));
+               })
+      .Baseline("fopen, fseeko to the end, ftello, fclose", [path] {
+        for (int i = 0; i < kAsks; ++i) {
+          FILE *file = fopen(path.c_str(), "rb");
+          fseeko(file, 0, SEEK_END);
+          Keep(ftello(file));
+          fclose(file);
+        }
+      });
+}
+
 void RemoveScratch() {
   std::error_code error;
   if (!g_scratch.empty()) stdfs::remove_all(g_scratch, error);
@@ -189,6 +227,7 @@ int main(int argc, char **argv) {
   atexit(vybench::RemoveScratch);  // also after an exit() on the way
   vybench::RegisterDelete();
   vybench::RegisterFixSize();
+  vybench::RegisterQueries();
   const int status = vybench::Main(argc, argv);
   vybench::RemoveScratch();
   return status;

@@ -4,10 +4,11 @@
 cd "$(dirname "$0")/../.." && source scripts/lib/common.sh || exit
 set -uo pipefail
 build=build/tidy
+mkdir -p build
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
   -DVY_BUILD_TESTS=OFF -DVY_BUILD_EXAMPLES=OFF >"$build.log" 2>&1 || { cat "$build.log"; exit 1; }
 status=0
-tidy() {  # tidy LABEL [clang-tidy arguments...] -- files come on standard input
+tidy() {  # tidy LABEL [clang-tidy arguments...]; the files come on standard input
   local label=$1 log
   shift
   log=$(xargs -P "$VY_JOBS" -n 4 clang-tidy --quiet "$@" 2>/dev/null)
@@ -19,15 +20,16 @@ tidy() {  # tidy LABEL [clang-tidy arguments...] -- files come on standard input
     echo "tidy: $label sources clean"
   fi
 }
-git ls-files 'src/*.cpp' | grep -v '^src/os/win/' | tidy linux -p "$build"
+# Process substitution, not a pipe: tidy runs in this shell, so its status is kept.
+tidy linux -p "$build" < <(git ls-files 'src/*.cpp' | grep -v '^src/os/win/')
 for target in i686-w64-mingw32 x86_64-w64-mingw32; do
   # clang finds the mingw-w64 C headers itself, the C++ headers only where this g++ has them.
   cxx_dirs=$("$target-g++-posix" -xc++ -E -v - </dev/null 2>&1 |
     sed -n '/#include <...> search starts here/,/End of search list/p' | grep '/c++')
-  git ls-files 'src/*.cpp' | grep -v '^src/os/unix/' |
-    tidy "$target" --extra-arg=--target=$target $(printf -- '--extra-arg=-isystem%s ' $cxx_dirs) \
+  tidy "$target" --extra-arg=--target=$target $(printf -- '--extra-arg=-isystem%s ' $cxx_dirs) \
       --extra-arg=-DVY_TOOL_BUILD \
       --extra-arg=-Iinclude --extra-arg=-Isrc --extra-arg=-std=c++20 \
-      --extra-arg=-fno-exceptions --extra-arg=-fno-rtti
+      --extra-arg=-fno-exceptions --extra-arg=-fno-rtti \
+    < <(git ls-files 'src/*.cpp' | grep -v '^src/os/unix/')
 done
 exit $status

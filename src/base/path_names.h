@@ -28,11 +28,14 @@ bool IsDotName(const VYWChar *name);
 
 // True when `path` names, lexically, the root of a file system: a root followed only by
 // separators and "." or ".." components ("/", "//", "/./..", "C:\\", "C:/.", "\\\\srv\\share\\").
-// A null or empty name is not a root.
+// A null or empty name is not a root. Both forms read the same units: every unit that these
+// tests look at is ASCII, and no byte of a multi-byte UTF-8 sequence is.
+bool IsRootPath(const char *path, PathStyle style);
 bool IsRootPath(const VYWChar *path, PathStyle style);
 
 // IsRootPath, or a last component (trailing separators aside) of "." or ".." (kWindows: also
 // one of only dots and spaces, as ". " or ".. "): the names a recursive delete refuses.
+bool IsProtectedPath(const char *path, PathStyle style);
 bool IsProtectedPath(const VYWChar *path, PathStyle style);
 
 }  // namespace base

@@ -18,7 +18,7 @@ extern "C" {
 VY_API int32_t VY_CALL VYCreateFixSizeFile(const char *path, uint64_t count) {
   if (path == nullptr) return 0;
   const vy::os::Table &os = vy::os::table();
-  FILE *file = os.fopen_shared_write(path);  // the narrow name, unconverted
+  FILE *file = os.open_narrow_shared_write(path);  // the narrow name, unconverted
   if (file == nullptr) return 0;
 
   // Room for the whole file before the first write, the length left as it is: the file system

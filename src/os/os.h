@@ -36,11 +36,13 @@ struct Table {
   int (*utf8_to_utf16)(const char *src, size_t *length, VYWChar *dst, int capacity);
   int (*utf16_to_utf8)(const VYWChar *src, size_t *length, char *dst, int capacity);
 
-  // ---- Narrow-path stdio (the stream's segments). fopen refuses directories, as the Windows
-  // runtime does, and never waits: a FIFO is refused too. seek64 returns 0 on success (origins
-  // SEEK_SET, SEEK_CUR, SEEK_END); tell64 returns -1 on failure. ferror tells a read error
-  // from the end of the file after a short fread; rewind clears both.
-  FILE *(*fopen)(const char *path, const char *mode);
+  // ---- Stdio on narrow names, handed to the system as they are: the runtime's code page in
+  // the Windows build, bytes on Linux (the stream's segments). open_narrow refuses
+  // directories, as the Windows runtime does, and never waits: a FIFO is refused too. seek64
+  // returns 0 on success (origins SEEK_SET, SEEK_CUR, SEEK_END); tell64 returns -1 on
+  // failure. ferror tells a read error from the end of the file after a short fread; rewind
+  // clears both.
+  FILE *(*open_narrow)(const char *path, const char *mode);
   int (*fclose)(FILE *file);
   size_t (*fread)(void *dest, size_t size, size_t count, FILE *file);
   size_t (*fwrite)(const void *src, size_t size, size_t count, FILE *file);
@@ -51,28 +53,34 @@ struct Table {
   // setvbuf: the runtime's, before the first operation on a file; 0 on success.
   int (*setvbuf)(FILE *file, char *buffer, int mode, size_t size);
 
-  // ---- Narrow path, binary output, create or truncate, other processes may share the file.
-  // Never waits, and refuses a FIFO without writing to it.
-  FILE *(*fopen_shared_write)(const char *path);
+  // ---- A narrow name, binary output, create or truncate, other processes may share the
+  // file. Never waits, and refuses a FIFO without writing to it.
+  FILE *(*open_narrow_shared_write)(const char *path);
   // reserve_space: makes the room the file holds on disk `size` bytes, or its length if that is
   // more, never changing the length: room for the writes to come, or, with a size of 0, the
   // room beyond the length given back. 0 on success; -1 when the file system cannot, or when
   // the writes could not fill the room anyway (no free space or a file-size limit below it).
   int (*reserve_space)(FILE *file, uint64_t size);
 
-  // ---- UTF-16 paths (the file-system helpers).
-  // wfopen: a runtime stream, or null (a directory never opens for reading).
-  FILE *(*wfopen)(const VYWChar *path, const VYWChar *mode);
-  // wfopen_file: as wfopen, for the questions about a file: never waits, and a FIFO is no
-  // file (refused like a directory). VYfopen keeps wfopen, whose FIFO open waits for a peer.
-  FILE *(*wfopen_file)(const VYWChar *path, const VYWChar *mode);
-  // waccess: 0 when a file or directory of that name exists.
-  int (*waccess)(const VYWChar *path);
-  // wmkdir: creates the one directory; 0 on success.
-  int (*wmkdir)(const VYWChar *path);
-  // delete_tree: removes a file, a link, or a directory with everything below it, never
+  // ---- UTF-8 names and modes (the file-system helpers), already checked to be well-formed.
+  // Linux hands them to the system as they are. Windows converts them to UTF-16 with the
+  // system's conversion, the one VYUtf82Unicode uses, so that a name names the file the
+  // host's own conversion of it names; a name whose full form is too long for the system's
+  // legacy limit goes to the system in its "\\?\" form (src/os/win/win.h), except for
+  // delete_tree, which reads its name as given.
+  // open_utf8: a runtime stream, or null (a directory never opens for reading).
+  FILE *(*open_utf8)(const char *path, const char *mode);
+  // open_utf8_file: as open_utf8, for the questions about a file: never waits, and a FIFO is
+  // no file (refused like a directory). VYfopen keeps open_utf8, whose FIFO open waits for a
+  // peer.
+  FILE *(*open_utf8_file)(const char *path, const char *mode);
+  // exists_utf8: 0 when a file or directory of that name exists.
+  int (*exists_utf8)(const char *path);
+  // mkdir_utf8: creates the one directory; 0 on success.
+  int (*mkdir_utf8)(const char *path);
+  // delete_tree_utf8: removes a file, a link, or a directory with everything below it, never
   // following links. 0 on success.
-  int (*delete_tree)(const VYWChar *path);
+  int (*delete_tree_utf8)(const char *path);
 
   // ---- Time. time_now: 0 and the seconds since 1970 in *now, or -1. local_time: 0 and the
   // broken-down local time of `t` in *out (private to the call), or -1 when it cannot be

@@ -14,23 +14,23 @@
 namespace vy {
 namespace os {
 
-// win/utf.cpp: the system's conversion (the Linux build converts with base/utf.h).
+// utf.cpp: the system's conversion on Windows, the library's own codec (base/utf.h) on Linux.
 int Utf8ToUtf16(const char *src, size_t *length, VYWChar *dst, int capacity);
 int Utf16ToUtf8(const VYWChar *src, size_t *length, char *dst, int capacity);
 
-// files.cpp
+// files.cpp (UTF-8 names and modes: os.h)
 FILE *OpenNarrow(const char *path, const char *mode);
 int Seek64(FILE *file, int64_t offset, int origin);
 int64_t Tell64(FILE *file);
-FILE *OpenSharedWrite(const char *path);
+FILE *OpenNarrowSharedWrite(const char *path);
 int ReserveSpace(FILE *file, uint64_t size);
-FILE *OpenWide(const VYWChar *path, const VYWChar *mode);
-FILE *OpenWideFile(const VYWChar *path, const VYWChar *mode);
-int AccessWide(const VYWChar *path);
-int MkdirWide(const VYWChar *path);
+FILE *OpenUtf8(const char *path, const char *mode);
+FILE *OpenUtf8File(const char *path, const char *mode);
+int ExistsUtf8(const char *path);
+int MkdirUtf8(const char *path);
 
-// delete_tree.cpp
-int DeleteTreeWide(const VYWChar *path);
+// delete_tree.cpp (Linux), files.cpp (Windows)
+int DeleteTreeUtf8(const char *path);
 
 // clock.cpp
 int TimeNow(int64_t *now);

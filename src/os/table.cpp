@@ -7,11 +7,7 @@
 
 #include "os/os.h"
 #include "os/services.h"
-#include "os/test_hook.h"
-
-#if !defined(_WIN32)
-#include "base/utf.h"
-#endif
+#include "os/test_hook.h"  // it declares the tests' access, defined here
 
 namespace vy {
 namespace os {
@@ -21,14 +17,9 @@ constinit Table g_table = {
     .malloc = malloc,
     .calloc = calloc,
     .free = free,
-#if defined(_WIN32)
     .utf8_to_utf16 = Utf8ToUtf16,
     .utf16_to_utf8 = Utf16ToUtf8,
-#else
-    .utf8_to_utf16 = base::Utf8ToUtf16WithLength,
-    .utf16_to_utf8 = base::Utf16ToUtf8WithLength,
-#endif
-    .fopen = OpenNarrow,
+    .open_narrow = OpenNarrow,
     .fclose = fclose,
     .fread = fread,
     .fwrite = fwrite,
@@ -37,13 +28,13 @@ constinit Table g_table = {
     .rewind = rewind,
     .ferror = ferror,
     .setvbuf = setvbuf,
-    .fopen_shared_write = OpenSharedWrite,
+    .open_narrow_shared_write = OpenNarrowSharedWrite,
     .reserve_space = ReserveSpace,
-    .wfopen = OpenWide,
-    .wfopen_file = OpenWideFile,
-    .waccess = AccessWide,
-    .wmkdir = MkdirWide,
-    .delete_tree = DeleteTreeWide,
+    .open_utf8 = OpenUtf8,
+    .open_utf8_file = OpenUtf8File,
+    .exists_utf8 = ExistsUtf8,
+    .mkdir_utf8 = MkdirUtf8,
+    .delete_tree_utf8 = DeleteTreeUtf8,
     .time_now = TimeNow,
     .local_time = LocalTime,
     .strftime = strftime,

@@ -1,5 +1,5 @@
 // test_hook.h -- the table itself, writable, for tests/support/os_override.h to swap entries
-// in. The library never includes this header.
+// in. No code of the library includes this header but os/table.cpp, which defines the access.
 #ifndef VY_OS_TEST_HOOK_H
 #define VY_OS_TEST_HOOK_H
 

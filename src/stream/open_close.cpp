@@ -69,7 +69,7 @@ VY_API VYFileStream *VY_CALL VYFileStreamOpen(const char *const *paths, int32_t 
 
   const vy::os::Table &os = vy::os::table();
   for (int32_t i = 0; i < count; ++i) {
-    stream->segmentFiles[i] = paths[i] == nullptr ? nullptr : os.fopen(paths[i], mode);
+    stream->segmentFiles[i] = paths[i] == nullptr ? nullptr : os.open_narrow(paths[i], mode);
     if (stream->segmentFiles[i] == nullptr) {
       Destroy(stream);
       return nullptr;

@@ -6,17 +6,26 @@
 
 #include "base/path_names.h"
 #include "support/test_support.h"
+#include "support/utf_text.h"
 
 namespace {
 
 using vy::base::PathStyle;
 
+// Both forms of each test, on the UTF-16 name and on its UTF-8 bytes (the form the exports
+// test before the platform converts it), which must read the same.
 bool Root(const char16_t *name, PathStyle style) {
-  return vy::base::IsRootPath(vytest::U16(name).data(), style);
+  const bool wide = vy::base::IsRootPath(vytest::U16(name).data(), style);
+  const std::string utf8 = vytest::ReferenceUtf8(name);
+  EXPECT_EQ(wide, vy::base::IsRootPath(utf8.c_str(), style)) << "UTF-8 form of " << utf8;
+  return wide;
 }
 
 bool Protected(const char16_t *name, PathStyle style) {
-  return vy::base::IsProtectedPath(vytest::U16(name).data(), style);
+  const bool wide = vy::base::IsProtectedPath(vytest::U16(name).data(), style);
+  const std::string utf8 = vytest::ReferenceUtf8(name);
+  EXPECT_EQ(wide, vy::base::IsProtectedPath(utf8.c_str(), style)) << "UTF-8 form of " << utf8;
+  return wide;
 }
 
 // The entries a directory walk skips, in both unit types.
@@ -43,22 +52,42 @@ struct NameCase {
 
 TEST(PathNames, PosixNames) {
   const NameCase cases[] = {
-      {u"/", true, true},       {u"//", true, true},         {u"///", true, true},
-      {u"/.", true, true},      {u"/..", true, true},        {u"/./../", true, true},
-      {u"/tmp/..", true, true}, {u"/tmp/../..", true, true}, {u"/tmp", false, false},
-      {u"/tmp/", false, false}, {u"/tmp/x/..", false, true}, {u"tmp/.", false, true},
-      {u".", false, true},      {u"..", false, true},        {u"./", false, true},
-      {u"a", false, false},     {u"...", false, false},      {u".hidden", false, false},
-      {u"C:\\", false, false},  {u"C:/", false, false},      {u"\\", false, false},
+      {u"/", true, true},
+      {u"//", true, true},
+      {u"///", true, true},
+      {u"/.", true, true},
+      {u"/..", true, true},
+      {u"/./../", true, true},
+      {u"/tmp/..", true, true},
+      {u"/tmp/../..", true, true},
+      {u"/tmp", false, false},
+      {u"/tmp/", false, false},
+      {u"/tmp/x/..", false, true},
+      {u"tmp/.", false, true},
+      {u".", false, true},
+      {u"..", false, true},
+      {u"./", false, true},
+      {u"a", false, false},
+      {u"...", false, false},
+      {u".hidden", false, false},
+      {u"C:\\", false, false},
+      {u"C:/", false, false},
+      {u"\\", false, false},
       {u"", false, false},
+      // Names beyond ASCII: no unit of theirs is a separator or a dot in either form.
+      {u"/tmp/caf\u00E9/..", false, true},
+      {u"/\u65E5\U0001F600", false, false},
+      {u"\u00E9.", false, false},
   };
   for (const NameCase &c : cases) {
-    const std::string shown(c.name, c.name + std::char_traits<char16_t>::length(c.name));
+    const std::string shown = vytest::ReferenceUtf8(c.name);
     EXPECT_EQ(c.root, Root(c.name, PathStyle::kPosix)) << shown;
     EXPECT_EQ(c.refused, Protected(c.name, PathStyle::kPosix)) << shown;
   }
-  EXPECT_FALSE(vy::base::IsRootPath(nullptr, PathStyle::kPosix));
-  EXPECT_FALSE(vy::base::IsProtectedPath(nullptr, PathStyle::kPosix));
+  EXPECT_FALSE(vy::base::IsRootPath(static_cast<const VYWChar *>(nullptr), PathStyle::kPosix));
+  EXPECT_FALSE(vy::base::IsProtectedPath(static_cast<const VYWChar *>(nullptr), PathStyle::kPosix));
+  EXPECT_FALSE(vy::base::IsRootPath(static_cast<const char *>(nullptr), PathStyle::kPosix));
+  EXPECT_FALSE(vy::base::IsProtectedPath(static_cast<const char *>(nullptr), PathStyle::kPosix));
 }
 
 TEST(PathNames, WindowsNames) {
@@ -96,9 +125,12 @@ TEST(PathNames, WindowsNames) {
       {u"dir\\...\\", false, true},
       {u"dir\\a. b", false, false},
       {u"dir", false, false},
+      {u"C:\\caf\u00E9\\..", true, true},
+      {u"\u00E9:\\", false, false},  // no drive letter
+      {u"dir\\\u00E9. ", false, false},
   };
   for (const NameCase &c : cases) {
-    const std::string shown(c.name, c.name + std::char_traits<char16_t>::length(c.name));
+    const std::string shown = vytest::ReferenceUtf8(c.name);
     EXPECT_EQ(c.root, Root(c.name, PathStyle::kWindows)) << shown;
     EXPECT_EQ(c.refused, Protected(c.name, PathStyle::kWindows)) << shown;
   }

@@ -76,9 +76,9 @@ TEST_F(HeapExhaustion, Utf16ToUtf8) {
   });
 }
 
-// The file-system exports convert their names (the library's conversion, then the UTF-8 copy
-// that src/os/unix/ makes): with any of those blocks refused the name counts as one that
-// cannot be opened, so the platform is not called at all.
+// The file-system exports hand their UTF-8 names to Linux as they are: no query, open or
+// mkdir asks the heap for anything (the runtime's own stream aside, which is not the table's),
+// so none can fail for want of memory. The delete's blocks are its walk's.
 class FsHeapExhaustion : public HeapExhaustion {
  protected:
   void SetUp() override {
@@ -90,23 +90,24 @@ class FsHeapExhaustion : public HeapExhaustion {
 };
 
 TEST_F(FsHeapExhaustion, QueriesGiveTheirFailureValue) {
-  ExhaustEveryRequest(heap_, "VYGetFileSize", [&] {
+  long requests[5];
+  requests[0] = ExhaustEveryRequest(heap_, "VYGetFileSize", [&] {
     const int64_t size = VYGetFileSize(file_.c_str());
     EXPECT_EQ(heap_.refused() ? 0 : 5, size);
   });
-  ExhaustEveryRequest(heap_, "VYGetFileSize2", [&] {
+  requests[1] = ExhaustEveryRequest(heap_, "VYGetFileSize2", [&] {
     const int64_t size = VYGetFileSize2(file_.c_str());
     EXPECT_EQ(heap_.refused() ? 0 : 5, size);
   });
-  ExhaustEveryRequest(heap_, "VYIsFileExists", [&] {
+  requests[2] = ExhaustEveryRequest(heap_, "VYIsFileExists", [&] {
     const int32_t exists = VYIsFileExists(file_.c_str());
     EXPECT_EQ(heap_.refused() ? 0 : 1, exists);
   });
-  ExhaustEveryRequest(heap_, "VYIsFileOrDirExists", [&] {
+  requests[3] = ExhaustEveryRequest(heap_, "VYIsFileOrDirExists", [&] {
     const int32_t exists = VYIsFileOrDirExists(dir_.path().c_str());
     EXPECT_EQ(heap_.refused() ? 0 : 1, exists);
   });
-  ExhaustEveryRequest(heap_, "VYfopen", [&] {
+  requests[4] = ExhaustEveryRequest(heap_, "VYfopen", [&] {
     FILE *file = VYfopen(file_.c_str(), "rb");
     if (heap_.refused()) {
       EXPECT_EQ(nullptr, file);
@@ -117,17 +118,19 @@ TEST_F(FsHeapExhaustion, QueriesGiveTheirFailureValue) {
     }
     if (file != nullptr) fclose(file);
   });
+  for (const long made : requests) EXPECT_EQ(0, made);
 }
 
 TEST_F(FsHeapExhaustion, MkdirCreatesNothingWithoutItsName) {
   const std::string made = dir_.Join("made");
-  ExhaustEveryRequest(heap_, "VYMkdir", [&] {
+  const long requests = ExhaustEveryRequest(heap_, "VYMkdir", [&] {
     VYMkdir(made.c_str());
     heap_.Disarm();
     const bool refused = heap_.refused();
     EXPECT_EQ(refused ? 0 : 1, VYIsFileOrDirExists(made.c_str()));
     std::filesystem::remove(made);
   });
+  EXPECT_EQ(0, requests);
 }
 
 // A refused block anywhere in the delete leaves the tree whole or in part, never anything
@@ -153,7 +156,7 @@ TEST_F(FsHeapExhaustion, DeleteKeepsWhatItCannotReachAndNothingOutside) {
     EXPECT_TRUE(fs::exists(beside));
     fs::remove_all(root);
   });
-  EXPECT_GE(requests, 3);  // the name twice, the walk's stack at least once
+  EXPECT_GE(requests, 3);  // the walk's levels and names, and its stack grown at least once
 }
 
 }  // namespace

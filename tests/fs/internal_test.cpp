@@ -70,8 +70,8 @@ TEST(DeleteWalk, StopsWhenALevelIsMovedOutOfTheTree) {
 }
 
 // ---- The open that never waits (the stream's segments, the queries, the fixed-size file)
-// keeps the runtime's modes: the same steps on two copies of a file, one opened by the table's
-// open and one by fopen, leave the same bytes and read the same bytes.
+// keeps the runtime's modes: the same steps on copies of a file, opened by the table's opens
+// and by fopen, leave the same bytes and read the same bytes.
 
 struct Outcome {
   bool opened = false;
@@ -116,16 +116,21 @@ TEST(NoWaitOpen, ModesActAsTheRuntimesFopen) {
         "a+", "ab+", "wx", "w+x", "re",  "we",  "rm", "",   "z",  "+r",  "br"}) {
     for (const bool exists : {true, false}) {
       SCOPED_TRACE(std::string("mode \"") + mode + (exists ? "\", existing file" : "\", missing"));
-      const Outcome ours = Steps(vy::os::table().fopen, dir.Join("ours"), exists, mode);
+      const Outcome ours = Steps(vy::os::table().open_narrow, dir.Join("ours"), exists, mode);
+      // The queries' open of a UTF-8 name is the same open on Linux.
+      const Outcome utf8 =
+          Steps(vy::os::table().open_utf8_file, dir.Join("caf\xC3\xA9"), exists, mode);
       const Outcome theirs = Steps(fopen, dir.Join("theirs"), exists, mode);
       EXPECT_EQ(theirs, ours);
+      EXPECT_EQ(theirs, utf8);
       remove(dir.Join("ours").c_str());
+      remove(dir.Join("caf\xC3\xA9").c_str());
       remove(dir.Join("theirs").c_str());
     }
   }
-  const Outcome shared =
-      Steps([](const char *path, const char *) { return vy::os::table().fopen_shared_write(path); },
-            dir.Join("shared"), true, "wb");
+  const Outcome shared = Steps(
+      [](const char *path, const char *) { return vy::os::table().open_narrow_shared_write(path); },
+      dir.Join("shared"), true, "wb");
   EXPECT_EQ(Steps(fopen, dir.Join("theirs"), true, "wb"), shared);
 }
 
@@ -185,7 +190,7 @@ class FixSizeWriter : public ::testing::Test {
  protected:
   void SetUp() override {
     g_script = Script();
-    os_->fopen_shared_write = ScriptedOpen;
+    os_->open_narrow_shared_write = ScriptedOpen;
     os_->fwrite = ScriptedWrite;
     os_->fclose = ScriptedClose;
     os_->reserve_space = ScriptedReserve;
@@ -247,7 +252,7 @@ TEST_F(FixSizeWriter, WithoutMemoryWritesSmallerBlocks) {
 }
 
 TEST_F(FixSizeWriter, NothingIsWrittenWhenTheOpenFails) {
-  os_->fopen_shared_write = [](const char *) -> FILE * { return nullptr; };
+  os_->open_narrow_shared_write = [](const char *) -> FILE * { return nullptr; };
   EXPECT_EQ(0, VYCreateFixSizeFile("any", 10));
   EXPECT_EQ(0u, g_script.writes);
   EXPECT_EQ(0u, g_script.closes);

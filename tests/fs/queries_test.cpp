@@ -3,6 +3,7 @@
 
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -192,6 +193,53 @@ TEST_F(FsTest, NamesOutsideAsciiReachThePlatformIntact) {
   EXPECT_EQ(0, VYDeleteDir(dir.c_str()));
   EXPECT_FALSE(Exists(dir));
   EXPECT_TRUE(Exists(theirs));
+}
+
+// A name of 600 characters, past every legacy limit of Windows (where it reaches the system in
+// its "\\?\" form): folders made one by one with VYMkdir, then a file written, measured, found
+// and read through it, with '/' separators and a "." component on the way.
+// The test's own removal of a long name: std::filesystem on Windows takes one only in the
+// "\\?\" form.
+void RemoveLong(const std::string &utf8) {
+  std::error_code error;
+#if defined(_WIN32)
+  std::string name = utf8;
+  for (char &c : name) c = c == '/' ? '\\' : c;
+  stdfs::remove(P("\\\\?\\" + name), error);
+#else
+  stdfs::remove(P(utf8), error);
+#endif
+  EXPECT_FALSE(error) << error.message();
+}
+
+TEST_F(FsTest, NamesOf600CharactersWork) {
+  std::string folder = dir_.path();
+  std::vector<std::string> folders;
+  for (char level = 'a'; folder.size() < 540; ++level) {
+    folder += "/" + std::string(50, level);
+    folders.push_back(folder);
+    VYMkdir(folder.c_str());
+    ASSERT_EQ(1, VYIsFileOrDirExists(folder.c_str())) << folder.size() << " characters";
+  }
+  const std::string file = folder + "/./" + std::string(600 - folder.size() - 3, 'f');
+  ASSERT_EQ(600u, file.size());
+  FILE *out = VYfopen(file.c_str(), "wb");
+  ASSERT_NE(nullptr, out);
+  EXPECT_EQ(5u, fwrite("12345", 1, 5, out));
+  fclose(out);
+  EXPECT_EQ(5, VYGetFileSize(file.c_str()));
+  EXPECT_EQ(5, VYGetFileSize2(file.c_str()));
+  EXPECT_EQ(1, VYIsFileExists(file.c_str()));
+  EXPECT_EQ(1, VYIsFileOrDirExists(file.c_str()));
+  EXPECT_EQ(0, VYIsFileExists(folder.c_str()));  // a folder is no file
+  FILE *in = VYfopen(file.c_str(), "rb");
+  ASSERT_NE(nullptr, in);
+  char bytes[8] = {};
+  EXPECT_EQ(5u, fread(bytes, 1, sizeof bytes, in));
+  fclose(in);
+  EXPECT_STREQ("12345", bytes);
+  RemoveLong(folder + "/" + file.substr(folder.size() + 3));
+  for (auto it = folders.rbegin(); it != folders.rend(); ++it) RemoveLong(*it);
 }
 
 }  // namespace

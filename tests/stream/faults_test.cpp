@@ -40,8 +40,8 @@ struct Faults {
   Faults() {
     current = this;
     vy::os::Table &table = os.table();
-    table.fopen = [](const char *path, const char *mode) {
-      FILE *file = current->real.fopen(path, mode);
+    table.open_narrow = [](const char *path, const char *mode) {
+      FILE *file = current->real.open_narrow(path, mode);
       if (file != nullptr) ++current->opens;
       return file;
     };

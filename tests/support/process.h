@@ -19,8 +19,12 @@
 
 namespace vytest {
 
-// Seconds a child may run unless its caller says otherwise.
-constexpr unsigned kChildLimit = 120;
+// Seconds a child may run unless its caller says otherwise: two minutes, times the build's
+// factor on every test's time limit.
+#if !defined(VY_TIMEOUT_SCALE)
+#define VY_TIMEOUT_SCALE 1
+#endif
+constexpr unsigned kChildLimit = 120 * VY_TIMEOUT_SCALE;
 
 // How a child ended.
 struct ChildResult {

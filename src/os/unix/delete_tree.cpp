@@ -30,7 +30,7 @@
 
 #include "base/path_names.h"
 #include "os/os.h"
-#include "os/unix/unix.h"
+#include "os/services.h"
 
 namespace vy {
 namespace os {
@@ -329,19 +329,34 @@ class Walk {
   size_t names_used_ = 0;
 };
 
-// Deletes what `path` names (a writable copy, changed here); 0 on success.
-int DeleteTreeNarrow(char *path) {
-  size_t length = strlen(path);
-  while (length > 1 && path[length - 1] == '/') path[--length] = '\0';
-  if (length == 0 || strcmp(path, "/") == 0) return -1;  // the root
+// Copies `length` bytes of `text` and a terminator into `out`, of PATH_MAX bytes: the system
+// takes no longer name. False when they do not fit.
+bool CopyName(const char *text, size_t length, char (&out)[PATH_MAX]) {
+  if (length >= sizeof out) return false;
+  memcpy(out, text, length);
+  out[length] = '\0';
+  return true;
+}
 
-  const char *leaf = path;
-  const char *parent_name = ".";
-  char *slash = strrchr(path, '/');
-  if (slash != nullptr) {
-    leaf = slash + 1;
-    parent_name = slash == path ? "/" : path;
-    if (slash != path) *slash = '\0';
+}  // namespace
+
+// Deletes what `path` names, read in place (its parent and last component are copied to the
+// stack, trailing slashes dropped); 0 on success.
+int DeleteTreeUtf8(const char *path) {
+  if (path == nullptr) return -1;
+  size_t length = strlen(path);
+  while (length > 1 && path[length - 1] == '/') --length;
+  if (length == 0 || (length == 1 && path[0] == '/')) return -1;  // the root
+
+  size_t start = length;  // of the last component
+  while (start != 0 && path[start - 1] != '/') --start;
+  char leaf[PATH_MAX];
+  char parent_name[PATH_MAX];
+  if (!CopyName(path + start, length - start, leaf)) return -1;
+  if (start == 0) {
+    CopyName(".", 1, parent_name);
+  } else if (!CopyName(path, start == 1 ? 1 : start - 1, parent_name)) {  // "/" for "/x"
+    return -1;
   }
   // O_PATH: the parent need not be readable to remove a name from it.
   const int parent = open(parent_name, O_PATH | O_DIRECTORY | O_CLOEXEC);
@@ -369,16 +384,6 @@ int DeleteTreeNarrow(char *path) {
   }
   close(parent);
   return result == 0 ? 0 : -1;
-}
-
-}  // namespace
-
-int DeleteTreeWide(const VYWChar *path) {
-  char *narrow = Utf8Copy(path);
-  if (narrow == nullptr) return -1;
-  const int result = DeleteTreeNarrow(narrow);
-  table().free(narrow);
-  return result;
 }
 
 }  // namespace os

@@ -1,5 +1,6 @@
-// Files on Linux: narrow and UTF-16 names, 64-bit positions, the Windows rule that a
-// directory never opens as a file, and opens that never wait on a FIFO.
+// Files on Linux: names go to the system as they are (narrow and UTF-8 alike), 64-bit
+// positions, the Windows rule that a directory never opens as a file, and opens that never
+// wait on a FIFO.
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -12,9 +13,7 @@
 
 #include <limits>
 
-#include "base/utf.h"
-#include "os/os.h"
-#include "os/unix/unix.h"
+#include "os/services.h"
 
 namespace vy {
 namespace os {
@@ -101,32 +100,7 @@ FILE *OpenNoWait(const char *path, const char *mode) {
   return file;
 }
 
-// Opens the UTF-8 forms of a UTF-16 name and mode with `open`.
-FILE *OpenWideWith(FILE *(*open)(const char *, const char *), const VYWChar *path,
-                   const VYWChar *mode) {
-  char *narrow_path = Utf8Copy(path);
-  char *narrow_mode = Utf8Copy(mode);
-  FILE *file = nullptr;
-  if (narrow_path != nullptr && narrow_mode != nullptr) file = open(narrow_path, narrow_mode);
-  table().free(narrow_path);
-  table().free(narrow_mode);
-  return file;
-}
-
 }  // namespace
-
-char *Utf8Copy(const VYWChar *name) {
-  size_t measured = base::kUnmeasured;
-  const int size = base::Utf16ToUtf8WithLength(name, &measured, nullptr, 0);
-  if (size <= 0) return nullptr;
-  char *narrow = static_cast<char *>(table().malloc(static_cast<size_t>(size)));
-  if (narrow == nullptr) return nullptr;
-  if (base::Utf16ToUtf8WithLength(name, &measured, narrow, size) != size) {
-    table().free(narrow);
-    return nullptr;
-  }
-  return narrow;
-}
 
 FILE *OpenNarrow(const char *path, const char *mode) { return OpenNoWait(path, mode); }
 
@@ -136,7 +110,7 @@ int Seek64(FILE *file, int64_t offset, int origin) {
 
 int64_t Tell64(FILE *file) { return static_cast<int64_t>(ftello(file)); }
 
-FILE *OpenSharedWrite(const char *path) { return OpenNoWait(path, "wb"); }
+FILE *OpenNarrowSharedWrite(const char *path) { return OpenNoWait(path, "wb"); }
 
 int ReserveSpace(FILE *file, uint64_t size) {
   const int fd = fileno(file);
@@ -163,28 +137,18 @@ int ReserveSpace(FILE *file, uint64_t size) {
   return fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0 ? 0 : -1;
 }
 
-FILE *OpenWide(const VYWChar *path, const VYWChar *mode) {
-  return OpenWideWith(OpenWaiting, path, mode);
+FILE *OpenUtf8(const char *path, const char *mode) { return OpenWaiting(path, mode); }
+
+FILE *OpenUtf8File(const char *path, const char *mode) { return OpenNoWait(path, mode); }
+
+int ExistsUtf8(const char *path) {
+  if (path == nullptr) return -1;
+  return access(path, F_OK) == 0 ? 0 : -1;
 }
 
-FILE *OpenWideFile(const VYWChar *path, const VYWChar *mode) {
-  return OpenWideWith(OpenNoWait, path, mode);
-}
-
-int AccessWide(const VYWChar *path) {
-  char *narrow = Utf8Copy(path);
-  if (narrow == nullptr) return -1;
-  const int result = access(narrow, F_OK) == 0 ? 0 : -1;
-  table().free(narrow);
-  return result;
-}
-
-int MkdirWide(const VYWChar *path) {
-  char *narrow = Utf8Copy(path);
-  if (narrow == nullptr) return -1;
-  const int result = mkdir(narrow, 0777) == 0 ? 0 : -1;
-  table().free(narrow);
-  return result;
+int MkdirUtf8(const char *path) {
+  if (path == nullptr) return -1;
+  return mkdir(path, 0777) == 0 ? 0 : -1;
 }
 
 }  // namespace os

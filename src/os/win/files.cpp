@@ -1,5 +1,6 @@
-// Files on Windows: the system C runtime's narrow and wide opens and 64-bit positions, and
-// room reserved on disk through the stream's file handle.
+// Files on Windows: the system C runtime's narrow opens, its wide opens on the system's form
+// of UTF-8 names (win.h), 64-bit positions, and room reserved on disk through the stream's
+// file handle.
 #include <windows.h>
 
 #include <io.h>
@@ -9,7 +10,8 @@
 #include <direct.h>
 #include <wchar.h>
 
-#include "os/services.h"
+#include "os/os.h"
+#include "os/win/win.h"
 
 namespace vy {
 namespace os {
@@ -25,7 +27,7 @@ int Seek64(FILE *file, int64_t offset, int origin) {
 
 int64_t Tell64(FILE *file) { return _ftelli64(file); }
 
-FILE *OpenSharedWrite(const char *path) {
+FILE *OpenNarrowSharedWrite(const char *path) {
   if (path == nullptr) return nullptr;
   return _fsopen(path, "wb", _SH_DENYNO);
 }
@@ -47,17 +49,44 @@ int ReserveSpace(FILE *file, uint64_t size) {
   return SetFileInformationByHandle(handle, FileAllocationInfo, &info, sizeof info) ? 0 : -1;
 }
 
-FILE *OpenWide(const VYWChar *path, const VYWChar *mode) {
-  if (path == nullptr || mode == nullptr) return nullptr;
-  return _wfopen(path, mode);
+FILE *OpenUtf8(const char *path, const char *mode) {
+  VYWChar *wide_path = SystemName(path);
+  VYWChar *wide_mode = WideName(mode);
+  FILE *file = nullptr;
+  if (wide_path != nullptr && wide_mode != nullptr) file = _wfopen(wide_path, wide_mode);
+  table().free(wide_path);
+  table().free(wide_mode);
+  return file;
 }
 
 // No FIFO lives in a Windows file system, and no open of a file waits for a peer.
-FILE *OpenWideFile(const VYWChar *path, const VYWChar *mode) { return OpenWide(path, mode); }
+FILE *OpenUtf8File(const char *path, const char *mode) { return OpenUtf8(path, mode); }
 
-int AccessWide(const VYWChar *path) { return _waccess(path, 0) == 0 ? 0 : -1; }
+int ExistsUtf8(const char *path) {
+  VYWChar *wide = SystemName(path);
+  if (wide == nullptr) return -1;
+  const int result = _waccess(wide, 0) == 0 ? 0 : -1;
+  table().free(wide);
+  return result;
+}
 
-int MkdirWide(const VYWChar *path) { return _wmkdir(path) == 0 ? 0 : -1; }
+int MkdirUtf8(const char *path) {
+  VYWChar *wide = SystemName(path);
+  if (wide == nullptr) return -1;
+  const int result = _wmkdir(wide) == 0 ? 0 : -1;
+  table().free(wide);
+  return result;
+}
+
+// The walk reads the name as given (its refusals see the dots and spaces the caller wrote)
+// and makes its own full name.
+int DeleteTreeUtf8(const char *path) {
+  VYWChar *wide = WideName(path);
+  if (wide == nullptr) return -1;
+  const int result = DeleteTreeWide(wide);
+  table().free(wide);
+  return result;
+}
 
 }  // namespace os
 }  // namespace vy
