@@ -1,19 +1,39 @@
 #!/usr/bin/env bash
-# Builds the Windows benchmark (32-bit, release) and runs it under Wine: the DLL's conversions
-# beside the system's converter called by the host itself. Options go to the program
-# (--rounds=N, --scale=F). The Wine prefix is $WINEPREFIX, or build/windows-bench/wine.
+# Builds the Windows benchmarks (release) for the 32-bit DLL and, where its toolchain is
+# installed, the 64-bit one, and runs every program under Wine, pinned to one processor
+# (VY_BENCH_CPU, default the last one): each family of the DLL beside a host that does the same
+# work itself with the system's services and msvcrt, in the same process. Options go to every
+# program (--rounds=N, --scale=F, --filter=TEXT, --list). The Wine prefixes are
+# build/windows-bench/wine and build/windows64-bench/wine (or $WINEPREFIX, for the 32-bit one).
 #
-#   scripts/bench_windows.sh [--rounds=N] [--scale=F]
+#   scripts/bench_windows.sh [--rounds=N] [--scale=F] [--filter=TEXT]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/common.sh
 vy_setup_packages windows
-# Quiet Wine that offers no add-ons, in a prefix of its own.
-export WINEPREFIX=${WINEPREFIX:-$PWD/build/windows-bench/wine} WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-cmake --preset windows-bench
-cmake --build --preset windows-bench
-wineboot </dev/null >/dev/null 2>&1 || true
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 cpu=${VY_BENCH_CPU:-$(($(nproc) - 1))}
-vy_banner "bench_windows_utf (processor $cpu, under Wine)"
-taskset -c "$cpu" wine build/windows-bench/bin/bench_windows_utf.exe "$@"
+builds=(windows-bench)
+if [ -z "$(vy_missing_for_suite windows64)" ]; then
+  builds+=(windows64-bench)
+else
+  echo "bench_windows: no 64-bit run; missing packages: $(vy_missing_for_suite windows64)"
+fi
+for build in "${builds[@]}"; do
+  cmake --preset "$build" >/dev/null
+  cmake --build --preset "$build"
+done
+for build in "${builds[@]}"; do
+  # Quiet Wine that offers no add-ons, in a prefix of its own for each width.
+  if [ "$build" = windows-bench ]; then
+    export WINEARCH=win32 WINEPREFIX=${WINEPREFIX:-$PWD/build/$build/wine}
+  else
+    export WINEARCH=win64 WINEPREFIX=$PWD/build/$build/wine
+  fi
+  wineboot </dev/null >/dev/null 2>&1 || true
+  for program in build/"$build"/bin/bench_windows_*.exe; do
+    vy_banner "$(basename "$program") ($build, processor $cpu, under Wine)"
+    taskset -c "$cpu" wine "$program" "$@"
+  done
+  wineserver -k 2>/dev/null || true
+done

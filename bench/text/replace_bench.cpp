@@ -1,8 +1,9 @@
 // VYReplaceChar2 and VYReplaceChar on 256 MiB texts in which every byte, one byte in 64, or no
 // byte is the one searched for, beside a plain byte loop (and strdup for the copy, whose new
-// block costs its page faults); the limits are memchr over the same bytes in place and
-// memcpy into a buffer in use for the copy; in place also the same replacement over a text
-// whose length is known.
+// block costs its page faults); in place also beside a compare-and-blend loop over the same
+// bytes, whose length it knows (what a replacement costs that writes every byte, as one in 64
+// does: every 64-byte line then holds one); the limits are memchr over the same bytes in place
+// and memcpy into a buffer in use for the copy.
 #include <stdlib.h>
 #include <string.h>
 
@@ -37,8 +38,8 @@ void PlainLoop(char *text, char with, char what) {
   }
 }
 
-// What a replacement costs without looking for the terminator: a loop the compiler turns into
-// vector blends, storing every byte.
+// A replacement that need not look for the terminator: a loop the compiler turns into vector
+// compares and blends, storing every byte.
 __attribute__((noinline)) void KnownLength(char *text, char with, char what) {
   for (size_t i = 0; i < kTextSize; ++i) text[i] = text[i] == what ? with : text[i];
 }
@@ -68,13 +69,14 @@ void RegisterInPlace(const Placement &place, size_t every, const char *what) {
                   Swap(*t);
                   Clobber();
                 })
+      .Baseline("compare-and-blend loop over the same bytes",
+                [t] {
+                  KnownLength(t->text.data(), t->other, t->searched);
+                  Swap(*t);
+                  Clobber();
+                })
       .Limit("memchr of a byte absent from the text",
-             [t] { Keep(memchr(t->text.data(), '#', kTextSize)); })
-      .Limit("the replacement over the known length (vector loop)", [t] {
-        KnownLength(t->text.data(), t->other, t->searched);
-        Swap(*t);
-        Clobber();
-      });
+             [t] { Keep(memchr(t->text.data(), '#', kTextSize)); });
 }
 
 void RegisterCopy(const Placement &place, size_t every, const char *what) {

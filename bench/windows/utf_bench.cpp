@@ -7,9 +7,7 @@
 // A second baseline lets the system measure the text in both calls (length -1), as a host
 // that does not measure it first. The limit is a memcpy of the output into a warm buffer.
 //
-// Rounds interleave the cases (forward in even rounds, backward in odd ones), each for about
-// the same time; the report gives each case's median time per call with the middle half of
-// the rounds, and the library's time over each other case's, taken round by round.
+// The rounds and the report are the shared ones of support/rounds.h.
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -18,28 +16,20 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <functional>
 #include <random>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "VY_Tool.h"
+#include "support/rounds.h"
+#include "windows/bench_windows.h"
+
+namespace vybench {
+
+const char kProgramTitle[] =
+    "The Windows build's conversions beside the system's converter called by the host";
 
 namespace {
-
-double Now() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER count;
-  QueryPerformanceCounter(&count);
-  return static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-volatile uintptr_t g_sink;
 
 void Append(uint32_t cp, std::string *out) {
   if (cp < 0x80) {
@@ -88,86 +78,13 @@ std::string Words(size_t bytes, bool mixed, uint32_t seed) {
   return text;
 }
 
-struct Case {
-  Case(const char *name_, std::function<void()> run_) : name(name_), run(std::move(run_)) {}
-  const char *name;
-  std::function<void()> run;
-  long calls = 1;
-  std::vector<double> seconds;  // per call, one entry per round
-};
-
-struct Spread {
-  double median, low, high;
-};
-
-Spread SpreadOf(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const auto at = [&](double q) {
-    const double where = q * static_cast<double>(values.size() - 1);
-    const size_t below = static_cast<size_t>(where);
-    if (below + 1 >= values.size()) return values.back();
-    const double part = where - static_cast<double>(below);
-    return values[below] * (1 - part) + values[below + 1] * part;
-  };
-  return {at(0.5), at(0.25), at(0.75)};
-}
-
-std::string Time(double seconds) {
-  char text[32];
-  if (seconds < 1e-6) {
-    snprintf(text, sizeof text, "%.1f ns", seconds * 1e9);
-  } else if (seconds < 1e-3) {
-    snprintf(text, sizeof text, "%.2f us", seconds * 1e6);
-  } else {
-    snprintf(text, sizeof text, "%.2f ms", seconds * 1e3);
-  }
-  return text;
-}
-
-// Runs the cases in interleaved rounds and prints the report; cases[0] is the library.
-void Compare(const char *title, std::vector<Case> cases, int rounds, double round_seconds) {
-  for (Case &c : cases) {  // calls per round: about round_seconds each
-    c.run();
-    const double start = Now();
-    long n = 0;
-    do {
-      c.run();
-      ++n;
-    } while (Now() - start < round_seconds / 4);
-    c.calls = std::max(1L, static_cast<long>(static_cast<double>(n) * 4 * round_seconds /
-                                             std::max(Now() - start, 1e-9)));
-  }
-  for (int round = 0; round < rounds; ++round) {
-    for (size_t k = 0; k < cases.size(); ++k) {
-      Case &c = cases[round % 2 == 0 ? k : cases.size() - 1 - k];
-      const double start = Now();
-      for (long i = 0; i < c.calls; ++i) c.run();
-      c.seconds.push_back((Now() - start) / static_cast<double>(c.calls));
-    }
-  }
-  printf("\n%s\n", title);
-  for (const Case &c : cases) {
-    const Spread s = SpreadOf(c.seconds);
-    printf("  %-52s %10s  [%s .. %s]\n", c.name, Time(s.median).c_str(), Time(s.low).c_str(),
-           Time(s.high).c_str());
-  }
-  for (size_t k = 1; k < cases.size(); ++k) {
-    std::vector<double> ratios;
-    for (int round = 0; round < rounds; ++round) {
-      ratios.push_back(cases[0].seconds[round] / cases[k].seconds[round]);
-    }
-    const Spread s = SpreadOf(ratios);
-    printf("  library / %-41s %7.3f  [%.3f .. %.3f]\n", cases[k].name, s.median, s.low, s.high);
-  }
-}
-
 struct Text {
   std::string utf8;
   std::vector<wchar_t> utf16;  // terminator included
   std::vector<char> out;       // for the limit
 };
 
-void CompareText(const char *name, const std::string &utf8, int rounds, double round_seconds) {
+void CompareText(const char *name, const std::string &utf8) {
   static std::vector<Text> texts;  // kept for the closures
   texts.reserve(16);
   texts.push_back({utf8, {}, {}});
@@ -179,91 +96,80 @@ void CompareText(const char *name, const std::string &utf8, int rounds, double r
   const char *const s = text.utf8.c_str();
   const wchar_t *const w = text.utf16.data();
 
-  char title[160];
-  snprintf(title, sizeof title, "UTF-8 to UTF-16, %s (%zu bytes)", name, utf8.size());
-  Compare(title,
-          {{"VYUtf82Unicode",
-            [s] {
-              int32_t length = 0;
-              VYWChar *units = VYUtf82Unicode(s, &length);
-              g_sink = reinterpret_cast<uintptr_t>(units);
-              VYCallStdFree(units);
-            }},
-           {"strlen, MultiByteToWideChar twice, malloc",
-            [s] {
-              const int bytes = static_cast<int>(strlen(s));
-              const int units = MultiByteToWideChar(CP_UTF8, 0, s, bytes, nullptr, 0);
-              auto *block = static_cast<wchar_t *>(malloc((static_cast<size_t>(units) + 1) * 2));
-              MultiByteToWideChar(CP_UTF8, 0, s, bytes, block, units);
-              block[units] = 0;
-              g_sink = reinterpret_cast<uintptr_t>(block);
-              free(block);
-            }},
-           {"MultiByteToWideChar twice with length -1, malloc",
-            [s] {
-              const int units = MultiByteToWideChar(CP_UTF8, 0, s, -1, nullptr, 0);
-              auto *block = static_cast<wchar_t *>(malloc(static_cast<size_t>(units) * 2));
-              MultiByteToWideChar(CP_UTF8, 0, s, -1, block, units);
-              g_sink = reinterpret_cast<uintptr_t>(block);
-              free(block);
-            }},
-           {"memcpy of the output (limit)",
-            [&text] {
-              memcpy(text.out.data(), text.utf16.data(), text.utf16.size() * 2);
-              g_sink = static_cast<uintptr_t>(text.out[0]);
-            }}},
-          rounds, round_seconds);
+  Compare(Format("UTF-8 to UTF-16, %s (%zu bytes)", name, utf8.size()))
+      .Rounds(11)
+      .RoundSeconds(0.05)
+      .Library("VYUtf82Unicode",
+               [s] {
+                 int32_t length = 0;
+                 VYWChar *units = VYUtf82Unicode(s, &length);
+                 Keep(units);
+                 VYCallStdFree(units);
+               })
+      .Baseline("strlen, MultiByteToWideChar twice, malloc",
+                [s] {
+                  const int bytes = static_cast<int>(strlen(s));
+                  const int units = MultiByteToWideChar(CP_UTF8, 0, s, bytes, nullptr, 0);
+                  auto *block =
+                      static_cast<wchar_t *>(malloc((static_cast<size_t>(units) + 1) * 2));
+                  MultiByteToWideChar(CP_UTF8, 0, s, bytes, block, units);
+                  block[units] = 0;
+                  Keep(block);
+                  free(block);
+                })
+      .Baseline("MultiByteToWideChar twice with length -1, malloc",
+                [s] {
+                  const int units = MultiByteToWideChar(CP_UTF8, 0, s, -1, nullptr, 0);
+                  auto *block = static_cast<wchar_t *>(malloc(static_cast<size_t>(units) * 2));
+                  MultiByteToWideChar(CP_UTF8, 0, s, -1, block, units);
+                  Keep(block);
+                  free(block);
+                })
+      .Limit("memcpy of the output", [&text] {
+        memcpy(text.out.data(), text.utf16.data(), text.utf16.size() * 2);
+        Keep(text.out[0]);
+      });
 
-  snprintf(title, sizeof title, "UTF-16 to UTF-8, %s (%zu units)", name, text.utf16.size() - 1);
-  Compare(
-      title,
-      {{"VYUnicode2Utf8",
-        [w] {
-          char *bytes = VYUnicode2Utf8(w);
-          g_sink = reinterpret_cast<uintptr_t>(bytes);
-          VYCallStdFree(bytes);
-        }},
-       {"wcslen, WideCharToMultiByte twice, malloc",
-        [w] {
-          const int units = static_cast<int>(wcslen(w));
-          const int bytes = WideCharToMultiByte(CP_UTF8, 0, w, units, nullptr, 0, nullptr, nullptr);
-          auto *block = static_cast<char *>(malloc(static_cast<size_t>(bytes) + 2));
-          WideCharToMultiByte(CP_UTF8, 0, w, units, block, bytes, nullptr, nullptr);
-          block[bytes] = 0;
-          block[bytes + 1] = 0;  // the exports' spare byte
-          g_sink = reinterpret_cast<uintptr_t>(block);
-          free(block);
-        }},
-       {"WideCharToMultiByte twice with length -1, malloc",
-        [w] {
-          const int bytes = WideCharToMultiByte(CP_UTF8, 0, w, -1, nullptr, 0, nullptr, nullptr);
-          auto *block = static_cast<char *>(malloc(static_cast<size_t>(bytes) + 1));
-          WideCharToMultiByte(CP_UTF8, 0, w, -1, block, bytes, nullptr, nullptr);
-          block[bytes] = 0;
-          g_sink = reinterpret_cast<uintptr_t>(block);
-          free(block);
-        }},
-       {"memcpy of the output (limit)",
-        [&text] {
-          memcpy(text.out.data(), text.utf8.c_str(), text.utf8.size() + 1);
-          g_sink = static_cast<uintptr_t>(text.out[0]);
-        }}},
-      rounds, round_seconds);
+  Compare(Format("UTF-16 to UTF-8, %s (%zu units)", name, text.utf16.size() - 1))
+      .Rounds(11)
+      .RoundSeconds(0.05)
+      .Library("VYUnicode2Utf8",
+               [w] {
+                 char *bytes = VYUnicode2Utf8(w);
+                 Keep(bytes);
+                 VYCallStdFree(bytes);
+               })
+      .Baseline("wcslen, WideCharToMultiByte twice, malloc",
+                [w] {
+                  const int units = static_cast<int>(wcslen(w));
+                  const int bytes =
+                      WideCharToMultiByte(CP_UTF8, 0, w, units, nullptr, 0, nullptr, nullptr);
+                  auto *block = static_cast<char *>(malloc(static_cast<size_t>(bytes) + 2));
+                  WideCharToMultiByte(CP_UTF8, 0, w, units, block, bytes, nullptr, nullptr);
+                  block[bytes] = 0;
+                  block[bytes + 1] = 0;  // the exports' spare byte
+                  Keep(block);
+                  free(block);
+                })
+      .Baseline("WideCharToMultiByte twice with length -1, malloc",
+                [w] {
+                  const int bytes =
+                      WideCharToMultiByte(CP_UTF8, 0, w, -1, nullptr, 0, nullptr, nullptr);
+                  auto *block = static_cast<char *>(malloc(static_cast<size_t>(bytes) + 1));
+                  WideCharToMultiByte(CP_UTF8, 0, w, -1, block, bytes, nullptr, nullptr);
+                  block[bytes] = 0;
+                  Keep(block);
+                  free(block);
+                })
+      .Limit("memcpy of the output", [&text] {
+        memcpy(text.out.data(), text.utf8.c_str(), text.utf8.size() + 1);
+        Keep(text.out[0]);
+      });
 }
 
 }  // namespace
 
-// Options: --rounds=N (default 11), --scale=F (round time factor, default 1), --filter=TEXT
-// (only the texts whose name holds it).
-int main(int argc, char **argv) {
-  int rounds = 11;
-  double scale = 1;
-  const char *filter = "";
-  for (int i = 1; i < argc; ++i) {
-    if (strncmp(argv[i], "--rounds=", 9) == 0) rounds = std::max(1, atoi(argv[i] + 9));
-    if (strncmp(argv[i], "--scale=", 8) == 0) scale = atof(argv[i] + 8);
-    if (strncmp(argv[i], "--filter=", 9) == 0) filter = argv[i] + 9;
-  }
+void Register() {
   const struct {
     const char *name;
     size_t bytes;
@@ -271,11 +177,9 @@ int main(int argc, char **argv) {
   } texts[] = {{"a path of ASCII", 40, false},      {"a path of mixed scripts", 40, true},
                {"4 KiB of ASCII", 4096, false},     {"4 KiB of mixed scripts", 4096, true},
                {"4 MiB of ASCII", 4u << 20, false}, {"4 MiB of mixed scripts", 4u << 20, true}};
-  printf("The Windows build's conversions beside the system's converter called by the host\n");
   for (const auto &t : texts) {
-    if (strstr(t.name, filter) == nullptr) continue;
-    CompareText(t.name, Words(t.bytes, t.mixed, static_cast<uint32_t>(t.bytes + t.mixed)), rounds,
-                0.05 * scale);
+    CompareText(t.name, Words(t.bytes, t.mixed, static_cast<uint32_t>(t.bytes + t.mixed)));
   }
-  return 0;
 }
+
+}  // namespace vybench

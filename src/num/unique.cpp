@@ -27,33 +27,30 @@ void UniqueByScan(void **array, int32_t count) {
 
 namespace {
 
-// A value's first slot in a table of 2^bits: multiplying by 2^64 / phi and keeping the top
-// bits spreads aligned addresses evenly over the table.
-inline uint64_t Home(uintptr_t value, unsigned bits) {
-  return (static_cast<uint64_t>(value) * 0x9E3779B97F4A7C15u) >> (64u - bits);
-}
-
 // With the table at most half full a pass of random values takes about 1.5 probes per entry;
-// far more means values that all collide, and the sort takes over.
-inline uint64_t ProbeBudget(uint64_t lookups) { return 8u * lookups + 1024u; }
+// far more means values that all collide, and the sort takes over. The budget stops at the
+// largest count a size_t holds (reached only by 32-bit pointers, whose arrays are far shorter).
+inline size_t ProbeBudget(size_t lookups) {
+  constexpr size_t kLargest = (SIZE_MAX - 1024u) / 8u;
+  return lookups > kLargest ? SIZE_MAX : 8u * lookups + 1024u;
+}
 
 }  // namespace
 
 bool UniqueByHash(void **array, int32_t count, uintptr_t *slots, unsigned bits) {
   // Null never goes into the set, so a zero slot is an empty one.
-  const uint64_t mask = (uint64_t{1} << bits) - 1u;
-  uint64_t budget = ProbeBudget(static_cast<uint64_t>(count));
-  const auto home = [bits](uintptr_t value) { return Home(value, bits); };
+  const size_t mask = (size_t{1} << bits) - 1u;
+  size_t budget = ProbeBudget(static_cast<size_t>(count));
   // Large tables live beyond the caches: ask for the slot of an entry a few places ahead, so
   // that its line is on the way while the current entries are handled.
   constexpr int32_t kAhead = 32;
   for (int32_t i = 0; i < count; ++i) {
     if (i + kAhead < count) {
-      __builtin_prefetch(&slots[home(reinterpret_cast<uintptr_t>(array[i + kAhead]))]);
+      __builtin_prefetch(&slots[HomeSlot(reinterpret_cast<uintptr_t>(array[i + kAhead]), bits)]);
     }
     const uintptr_t value = reinterpret_cast<uintptr_t>(array[i]);
     if (value == 0) continue;
-    uint64_t slot = home(value);
+    size_t slot = HomeSlot(value, bits);
     for (;;) {
       const uintptr_t seen = slots[slot];
       if (seen == 0) {
@@ -98,12 +95,12 @@ namespace {
 // values collide too much; only true repeats have been cleared then.
 bool BlockByHash(void **array, int32_t start, int32_t size, uintptr_t *slots, unsigned bits) {
   void **const block = array + start;
-  const uint64_t mask = (uint64_t{1} << bits) - 1u;
-  uint64_t budget = ProbeBudget(static_cast<uint64_t>(start) + static_cast<uint64_t>(size));
+  const size_t mask = (size_t{1} << bits) - 1u;
+  size_t budget = ProbeBudget(static_cast<size_t>(start) + static_cast<size_t>(size));
   for (int32_t i = 0; i < size; ++i) {
     void *const value = block[i];
     if (value == nullptr) continue;
-    uint64_t slot = Home(reinterpret_cast<uintptr_t>(value), bits);
+    size_t slot = HomeSlot(reinterpret_cast<uintptr_t>(value), bits);
     for (;;) {
       const uintptr_t seen = slots[slot];
       if (seen == 0) {
@@ -124,7 +121,7 @@ bool BlockByHash(void **array, int32_t start, int32_t size, uintptr_t *slots, un
   for (int32_t j = 0; j < start; ++j) {
     void *const value = array[j];
     if (value == nullptr) continue;
-    uint64_t slot = Home(reinterpret_cast<uintptr_t>(value), bits);
+    size_t slot = HomeSlot(reinterpret_cast<uintptr_t>(value), bits);
     for (;;) {
       const uintptr_t seen = slots[slot];
       if (seen == 0) break;

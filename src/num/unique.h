@@ -10,6 +10,18 @@
 namespace vy {
 namespace num {
 
+// A value's first slot in a table of 2^bits (1 <= bits <= the width of a pointer): the value
+// times 2^w / phi in the pointer's own width w, of which the top bits are kept, spreads aligned
+// addresses evenly over the table. 32-bit pointers take a 32-bit product, one multiplication.
+inline size_t HomeSlot(uintptr_t value, unsigned bits) {
+  if constexpr (sizeof(uintptr_t) == 8) {
+    return static_cast<size_t>((static_cast<uint64_t>(value) * 0x9E3779B97F4A7C15u) >>
+                               (64u - bits));
+  } else {
+    return static_cast<size_t>((static_cast<uint32_t>(value) * 0x9E3779B9u) >> (32u - bits));
+  }
+}
+
 // Compares each entry with every entry before it: no memory, count^2 / 2 comparisons. The
 // fastest way for short arrays.
 void UniqueByScan(void **array, int32_t count);

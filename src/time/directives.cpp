@@ -12,19 +12,15 @@ namespace {
 // the same on both platforms).
 constexpr char kKnownConversions[] = "aAbBcdHIjmMpSUwWxXyYzZ%";
 
-// One bit for each byte value, set for the conversions above: a test costs one load.
+// One byte for each byte value, 1 for the conversions above: a test is one load, with no
+// shift (a variable shift is slow on some processors).
 struct ConversionSet {
-  uint32_t words[8] = {};
+  uint8_t known[256] = {};
   constexpr ConversionSet() {
-    for (const char *c = kKnownConversions; *c != '\0'; ++c) {
-      const unsigned byte = static_cast<unsigned char>(*c);
-      words[byte / 32] |= uint32_t{1} << (byte % 32);
-    }
+    for (const char *c = kKnownConversions; *c != '\0'; ++c)
+      known[static_cast<unsigned char>(*c)] = 1;
   }
-  constexpr bool Has(char c) const {
-    const unsigned byte = static_cast<unsigned char>(c);
-    return (words[byte / 32] >> (byte % 32) & 1u) != 0;
-  }
+  constexpr bool Has(char c) const { return known[static_cast<unsigned char>(c)] != 0; }
 };
 constexpr ConversionSet kKnown;
 

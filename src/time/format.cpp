@@ -16,24 +16,28 @@ namespace {
 // when the heap is exhausted.
 char *FormatMoment(int64_t moment, const char *format, int32_t size) {
   const size_t capacity = static_cast<size_t>(size);
-  // Small blocks are zeroed here rather than by calloc: the heap's quick path for them
-  // serves malloc only.
+  // Small blocks come from malloc, whose quick path serves them, and only the bytes that the
+  // text leaves are zeroed; large ones come zeroed from calloc.
   constexpr size_t kSmallBlock = 1024;
-  char *block;
-  if (capacity <= kSmallBlock) {
-    block = static_cast<char *>(vy::common::Alloc(capacity));
-    if (block != nullptr) memset(block, 0, capacity);
-  } else {
-    block = static_cast<char *>(vy::common::AllocZeroed(capacity));
-  }
+  const bool small = capacity <= kSmallBlock;
+  char *const block =
+      static_cast<char *>(small ? vy::common::Alloc(capacity) : vy::common::AllocZeroed(capacity));
   if (block == nullptr) return nullptr;
-  if (!vy::time::HasOnlyKnownDirectives(format)) return block;
+  const vy::os::Table &os = vy::os::table();
   struct tm local;  // this call's own broken-down time
-  if (vy::os::table().local_time(moment, &local) != 0) return block;
+  if (!vy::time::HasOnlyKnownDirectives(format) || os.local_time(moment, &local) != 0) {
+    if (small) memset(block, 0, capacity);
+    return block;
+  }
   // strftime places the text and its terminator and nothing more, except when they do not
   // fit: it answers 0 then (as it does for an empty text) and leaves the block's content
   // unspecified.
-  if (vy::os::table().strftime(block, capacity, format, &local) == 0) memset(block, 0, capacity);
+  const size_t length = os.strftime(block, capacity, format, &local);
+  if (length == 0) {
+    memset(block, 0, capacity);
+  } else if (small && length + 1 < capacity) {
+    memset(block + length + 1, 0, capacity - length - 1);
+  }
   return block;
 }
 

@@ -83,7 +83,10 @@ case $mode in
         fail "with '$options' the parent has $count tests"
       fi
       has_host=0
-      ninja -C "$work/$name" -t targets all | grep -q '^vy_tool/bin/vy_host:' && has_host=1
+      # The whole list first: grep -q would stop reading at the match, and ninja, still
+      # writing, would die of SIGPIPE and fail the pipeline.
+      targets=$(ninja -C "$work/$name" -t targets all)
+      grep -q '^vy_tool/bin/vy_host:' <<<"$targets" && has_host=1
       [ "$has_host" = "$example" ] || fail "with '$options' the example host is built: $has_host"
       ! grep -rq vy_host --include=cmake_install.cmake "$work/$name" ||
         fail "with '$options' the example host would be installed"

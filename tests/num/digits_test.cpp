@@ -77,4 +77,18 @@ TEST(StringToInt, MatchesAPositionalSumOnRandomRuns) {
   }
 }
 
+// The largest digit value, 255 ('/'), and nines, at every length across the lengths where a
+// run is summed in pieces (8 and 16 digits), the last exact position (19) and the positions
+// beyond it: each piece of 8 holds its sum in 32 bits only just.
+TEST(StringToInt, LargestDigitValuesAtEveryLength) {
+  for (const char fill : {'/', '9', '\xFF'}) {
+    for (size_t length = 1; length <= 48; ++length) {
+      const std::string digits(length, fill);
+      const int32_t count = static_cast<int32_t>(length);
+      EXPECT_EQ(static_cast<int64_t>(Reference(digits)), VYStringToInt(digits.data(), count))
+          << "byte " << static_cast<int>(static_cast<uint8_t>(fill)) << " length " << length;
+    }
+  }
+}
+
 }  // namespace

@@ -68,8 +68,7 @@ TEST(UniquePaths, CollidingValuesHandOverToTheSort) {
   // Values whose home slot is 0, found by trying.
   std::vector<uintptr_t> colliding;
   for (uintptr_t v = 1; colliding.size() < size / 2; ++v) {
-    const uint64_t slot = (static_cast<uint64_t>(v) * 0x9E3779B97F4A7C15u) >> (64 - bits);
-    if (slot == 0) colliding.push_back(v);
+    if (vy::num::HomeSlot(v, bits) == 0) colliding.push_back(v);
   }
   std::mt19937 random(62);
   std::vector<void *> input(size);
@@ -110,9 +109,7 @@ TEST(UniquePaths, CollidingBlocksAreSorted) {
   constexpr unsigned kBits = 6;
   std::vector<uintptr_t> colliding;
   for (uintptr_t v = 1; colliding.size() < 200; ++v) {
-    if ((static_cast<uint64_t>(v) * 0x9E3779B97F4A7C15u) >> (64 - kBits) == 0) {
-      colliding.push_back(v);
-    }
+    if (vy::num::HomeSlot(v, kBits) == 0) colliding.push_back(v);
   }
   std::mt19937 random(65);
   std::vector<void *> input(3000);

@@ -105,6 +105,20 @@ TEST_F(TimeServices, ContentLeftByAFailedFormatIsCleared) {
   }
 }
 
+// The heap of the fixture fills every block with junk: the bytes after the text and its
+// terminator are zero all the same, for blocks just large enough and larger.
+TEST_F(TimeServices, TheBytesAfterTheTextAreZero) {
+  for (int32_t size : {5, 6, 16, 1024}) {
+    for (char *block : {VYGetLocalFormatTime(0, "%Y", size), VYGetLocalCurrentTime("%Y", size)}) {
+      ASSERT_NE(nullptr, block);
+      EXPECT_EQ(4u, strlen(block)) << "size " << size;
+      EXPECT_EQ(std::string(static_cast<size_t>(size) - 4, '\0'), std::string(block + 4, size - 4))
+          << "size " << size;
+      VYCallStdFree(block);
+    }
+  }
+}
+
 TEST_F(TimeServices, AnExhaustedHeapGivesNull) {
   heap_.FailEvery();
   EXPECT_EQ(nullptr, VYGetLocalFormatTime(0, "%Y", 8));
