@@ -62,7 +62,7 @@ endif()
 # beside it), VY_TOOL_STATIC, and with --static what it needs besides the C library.
 set(VY_PC_STATIC_PRIVATE "")
 if(WIN32)
-  set(VY_PC_STATIC_PRIVATE -lkernel32)
+  set(VY_PC_STATIC_PRIVATE "-lkernel32 -lntdll")
 endif()
 foreach(pc VY_Tool VY_Tool_static)
   configure_file(cmake/${pc}.pc.in ${PROJECT_BINARY_DIR}/${pc}.pc @ONLY)

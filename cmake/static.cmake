@@ -57,7 +57,7 @@ target_include_directories(VY_Tool_static PUBLIC $<BUILD_INTERFACE:${PROJECT_SOU
 target_compile_definitions(VY_Tool_static INTERFACE VY_TOOL_STATIC)
 if(WIN32)
   # What the DLL imports from besides the C runtime, which every host links.
-  target_link_libraries(VY_Tool_static INTERFACE kernel32)
+  target_link_libraries(VY_Tool_static INTERFACE kernel32 ntdll)
 endif()
 
 if(WIN32)

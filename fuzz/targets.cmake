@@ -3,7 +3,7 @@
 # the ordinary builds (tests/fuzz/CMakeLists.txt) both read it.
 set(VY_FUZZ_TARGETS
     utf:frame
-    utf_paths:frame
+    utf_kernel_sets:frame
     split:text
     argv:text
     text:text

@@ -152,7 +152,8 @@ typedef uint16_t VYWChar;
 /// An ordered list of files read as one continuous, read-only byte stream.
 ///
 /// Each file is a segment. A host may read every field between calls; only the stream
-/// functions write them and move the segment files (they remember where each file stands).
+/// functions write them. A host may also read or move the segment files: a stream function
+/// puts a file where it needs it before it reads from it.
 /// After open and a rewind every file stands at 0; in binary mode the current segment's file
 /// stands at segmentOffset. Positions and sizes are 64-bit. Each size is measured at open and
 /// lowered to what the file delivered once a read finds its end early or a read error
@@ -208,7 +209,8 @@ VY_API char *VY_CALL VYGetToolCopyright(void);
 /// the number of units before the terminator to `*length` (always written). Null, and 0 in
 /// `*length`, for a null or empty text, for one that the 32-bit counts cannot hold (more than
 /// 2^31 - 2 units; on Windows, 2^31 - 1 bytes or more) and when the heap is exhausted.
-/// Malformed input never fails: each ill-formed sequence becomes U+FFFD.
+/// Malformed input never fails: each ill-formed sequence becomes U+FFFD. A null `length` is
+/// accepted: nothing is written to it.
 ///
 ///     int32_t n;
 ///     VYWChar *w = VYUtf82Unicode("\xE2\x82\xAC", &n);  // w = {0x20AC, 0}, n = 1
@@ -236,7 +238,10 @@ VY_API char *VY_CALL VYUnicode2Utf8(const VYWChar *text);
 /// Windows 10 1903 and later); only then does a UTF-8 name such as "\xC3\x9Cbung.001" open
 /// there. Null when count is negative, a path is
 /// null or cannot be opened (a directory included), or the heap is exhausted; nothing is
-/// leaked then. A count of 0 gives a stream with no segments.
+/// leaked then. A count of 0 gives a stream with no segments. Null also for a null `paths` with
+/// a positive count, or a null mode. On Windows a stream holds at most about 509 segments: the
+/// system C runtime (msvcrt.dll) keeps at most 512 files open in a process, three of them the
+/// standard streams, and fewer when the host holds others; beyond that the result is null.
 ///
 ///     const char *parts[] = {"a.bin", "b.bin"};
 ///     VYFileStream *s = VYFileStreamOpen(parts, 2, "rb");
@@ -246,15 +251,16 @@ VY_API VYFileStream *VY_CALL VYFileStreamOpen(const char *const *paths, int32_t 
 /// Closes every segment file and releases the record. A null stream is accepted.
 VY_API void VY_CALL VYFileStreamClose(VYFileStream *stream);
 
-/// The absolute position, also while a start offset is locked.
+/// The absolute position, also while a start offset is locked. 0 for a null stream.
 VY_API int64_t VY_CALL VYFileStreamTell(const VYFileStream *stream);
 
 /// 1 when the stream stands at the end of its last segment (or has no segments), else 0. At
 /// the end of an earlier segment followed only by empty ones it is still 0, until a read or a
-/// forward seek has moved the stream onto the last segment.
+/// forward seek has moved the stream onto the last segment. 1 for a null stream.
 VY_API int32_t VY_CALL VYFileStreamEOF(const VYFileStream *stream);
 
-/// Back to position 0; every file is rewound. A locked start offset stays.
+/// Back to position 0; every file is rewound. A locked start offset stays. A null stream is
+/// accepted and nothing is done.
 VY_API void VY_CALL VYFileStreamRewind(VYFileStream *stream);
 
 /// Copies up to size * count bytes (a 32-bit product, wrapping) into dest and returns the
@@ -262,7 +268,7 @@ VY_API void VY_CALL VYFileStreamRewind(VYFileStream *stream);
 /// stream ends first, 0 at its end. A file that ends before its recorded size (it shrank since
 /// open, or a Windows text-mode read turned CR LF into LF or stopped at 0x1A) gets the size it
 /// delivered, and the read goes on with the next file; a read error ends the stream there
-/// (every later size 0).
+/// (every later size 0). A null `dest` or stream gives 0 and moves nothing.
 ///
 ///     uint8_t buf[100];
 ///     uint32_t got = VYFileStreamRead(buf, 1, sizeof buf, s);
@@ -282,15 +288,18 @@ VY_API uint32_t VY_CALL VYFileStreamRead(void *dest, uint32_t size, uint32_t cou
 ///     VYFileStreamSeek(s, 6, VY_SEEK_SET);   // position 6
 ///     VYFileStreamSeek(s, 3, VY_SEEK_END);   // totalSize - 3
 ///     VYFileStreamSeek(s, 10, VY_SEEK_CUR);  // 10 further on, or the end
+///
+/// A null stream gives -1 for every origin.
 VY_API int32_t VY_CALL VYFileStreamSeek(VYFileStream *stream, int64_t offset, int32_t origin);
 
-/// Saves the current position as the base for VYFileStreamLockSeek from the start.
+/// Saves the current position as the base for VYFileStreamLockSeek from the start. A null
+/// stream is accepted and nothing is done.
 VY_API void VY_CALL VYFileStreamLockStartOffset(VYFileStream *stream);
 
-/// Clears the saved base.
+/// Clears the saved base. A null stream is accepted and nothing is done.
 VY_API void VY_CALL VYFileStreamUnlockStartOffset(VYFileStream *stream);
 
-/// Exactly VYFileStreamRead.
+/// Exactly VYFileStreamRead (a null `dest` or stream gives 0).
 VY_API uint32_t VY_CALL VYFileStreamLockRead(void *dest, uint32_t size, uint32_t count,
                                              VYFileStream *stream);
 
@@ -300,6 +309,8 @@ VY_API uint32_t VY_CALL VYFileStreamLockRead(void *dest, uint32_t size, uint32_t
 ///     VYFileStreamSeek(s, 3, VY_SEEK_SET);
 ///     VYFileStreamLockStartOffset(s);
 ///     VYFileStreamLockSeek(s, 2, VY_SEEK_SET);  // position 5
+///
+/// A null stream gives -1 for every origin.
 VY_API int32_t VY_CALL VYFileStreamLockSeek(VYFileStream *stream, int64_t offset, int32_t origin);
 /// @}
 
@@ -311,39 +322,43 @@ VY_API int32_t VY_CALL VYFileStreamLockSeek(VYFileStream *stream, int64_t offset
 /// two calls at once do to the same file or directory is the file system's affair.
 /// @{
 
-/// The length of a file in bytes; 0 when it cannot be opened for reading (or is empty).
+/// The length of a file in bytes; 0 when it cannot be opened for reading (or is empty), and for
+/// a null path.
 VY_API int64_t VY_CALL VYGetFileSize(const char *path);
 
 /// The same as VYGetFileSize.
 VY_API int64_t VY_CALL VYGetFileSize2(const char *path);
 
-/// Creates one directory; a missing parent is not made. Reports nothing.
+/// Creates one directory; a missing parent is not made. Reports nothing. A null path makes
+/// nothing.
 VY_API void VY_CALL VYMkdir(const char *path);
 
 /// Deletes a file, or a directory with everything below it, without asking; nothing outside
 /// the named tree changes. Symbolic links and junctions are removed as links, never followed.
 /// A file-system root (`/`, `C:\`) and a name ending in "." or ".." are refused. Always
-/// returns 0: ask VYIsFileOrDirExists after.
+/// returns 0: ask VYIsFileOrDirExists after. A null path deletes nothing.
 ///
 ///     VYDeleteDir("out/cache");
 VY_API int32_t VY_CALL VYDeleteDir(const char *path);
 
-/// 1 when a file or directory of that name exists, else 0.
+/// 1 when a file or directory of that name exists, else 0 (also for a null path).
 VY_API int32_t VY_CALL VYIsFileOrDirExists(const char *path);
 
-/// 1 when the name opens for reading as a file (not a directory), else 0.
+/// 1 when the name opens for reading as a file (not a directory), else 0 (also for a null
+/// path).
 VY_API int32_t VY_CALL VYIsFileExists(const char *path);
 
-/// Opens a file of the C runtime, or returns null. Close it with that runtime's fclose.
+/// Opens a file of the C runtime, or returns null (also for a null path or mode). Close it with
+/// that runtime's fclose.
 ///
 ///     FILE *f = VYfopen("caf\xC3\xA9.txt", "w");
 VY_API FILE *VY_CALL VYfopen(const char *path, const char *mode);
 
 /// Creates (or truncates) the file at the narrow, unconverted `path` and fills it with `count`
-/// bytes of value 0x01. Stops at the first failed write. Always returns 0. As for
-/// VYFileStreamOpen, Windows reads the path in the process's active code page (the ANSI code
-/// page, or UTF-8 when the host's manifest sets `activeCodePage`); every other export of this
-/// family takes UTF-8.
+/// bytes of value 0x01. Stops at the first failed write. Always returns 0; a null path creates
+/// nothing. As for VYFileStreamOpen, Windows reads the path in the process's active code page
+/// (the ANSI code page, or UTF-8 when the host's manifest sets `activeCodePage`); every other
+/// export of this family takes UTF-8.
 VY_API int32_t VY_CALL VYCreateFixSizeFile(const char *path, uint64_t count);
 /// @}
 
@@ -352,19 +367,19 @@ VY_API int32_t VY_CALL VYCreateFixSizeFile(const char *path, uint64_t count);
 /// @{
 
 /// A new block with the directory part of a path, backslashes turned into slashes, ending in a
-/// slash; "." when there is no separator.
+/// slash; "." when there is no separator. Null for a null path.
 ///
 ///     VYGetRunDirectory("C:\\dir\\app.exe")  // "C:/dir/"
 ///     VYGetRunDirectory("app")               // "."
 VY_API char *VY_CALL VYGetRunDirectory(const char *path);
 
-/// A new block with the text from its last "." on; null when there is none.
+/// A new block with the text from its last "." on; null when there is none or `name` is null.
 ///
 ///     VYGetFilePostfix("x.tar.gz")  // ".gz"
 VY_API char *VY_CALL VYGetFilePostfix(const char *name);
 
 /// A new block joining two path pieces; a "/" is put between them only when `first` holds a
-/// slash that is not its last byte.
+/// slash that is not its last byte. Null for a null argument.
 ///
 ///     VYConcatFilePath("a/b", "c")  // "a/b/c"
 ///     VYConcatFilePath("a/", "c")   // "a/c"
@@ -384,7 +399,7 @@ VY_API char *VY_CALL VYConcatFilePath(const char *first, const char *second);
 ///     VYConcatStr("ab", "cd")  // "abcd"
 VY_API char *VY_CALL VYConcatStr(const char *first, const char *second);
 
-/// 1 when `part` occurs in `text` (exact bytes), else 0.
+/// 1 when `part` occurs in `text` (exact bytes), else 0 (also for a null argument).
 ///
 ///     VYIsAExistInB("hello", "ll")  // 1
 VY_API int32_t VY_CALL VYIsAExistInB(const char *text, const char *part);
@@ -402,7 +417,7 @@ VY_API void VY_CALL VYToUpper(char *text);
 VY_API char *VY_CALL VYReplaceChar(const char *text, int32_t replacement, int32_t searched);
 
 /// The same replacement in place. A replacement of 0 cuts the text at the first occurrence; a
-/// searched byte of 0, or one equal to the replacement, changes nothing.
+/// searched byte of 0, or one equal to the replacement, changes nothing. Null is accepted.
 ///
 ///     char s[] = "1-2-3";
 ///     VYReplaceChar2(s, '+', '-');  // s is "1+2+3"
@@ -452,13 +467,14 @@ VY_API int32_t VY_CALL VYSplitForArgv(char *line, char **slots, int32_t first);
 /// @{
 
 /// Adds the bytes, the last one least significant, each shifted by 8 * (k mod 4) bits for the
-/// k-th byte from the end, modulo 2^32.
+/// k-th byte from the end, modulo 2^32. 0 for a count below 1 or null bytes.
 ///
 ///     const unsigned char b[] = {0x12, 0x34};
 ///     VYCharArrayToInt(b, 2)  // 0x1234
 VY_API int32_t VY_CALL VYCharArrayToInt(const unsigned char *bytes, int32_t count);
 
-/// Reads `count` bytes as decimal digits, the last one the units; 0 for a count below 1.
+/// Reads `count` bytes as decimal digits, the last one the units; 0 for a count below 1 or
+/// null digits.
 /// There is no sign and no check: each byte has the digit value (byte - '0') mod 256. Up to
 /// 19 bytes the result is their value modulo 2^64. From the 20th byte from the end on it is
 /// not: every such byte adds 2^63 when its digit value is odd and nothing when it is even, so
@@ -472,7 +488,8 @@ VY_API int32_t VY_CALL VYCharArrayToInt(const unsigned char *bytes, int32_t coun
 ///     VYStringToInt("99999999999999999999", 20)  // 776627963145224191
 VY_API int64_t VY_CALL VYStringToInt(const char *digits, int32_t count);
 
-/// Sets every entry that repeats an earlier non-null entry to null, in place; nothing moves.
+/// Sets every entry that repeats an earlier non-null entry to null, in place; nothing moves. A
+/// null array is accepted and nothing is done.
 ///
 ///     void *a[] = {p, q, p, q};
 ///     VYUniquePArray(a, 4);  // {p, q, NULL, NULL}

@@ -7,6 +7,10 @@ set(VY_BASE_SOURCES
     base/utf.cpp
     base/utf_kernels.cpp
     base/utf_x86.cpp
+    base/utf_x86_sse2.cpp
+    base/utf_x86_ssse3.cpp
+    base/utf_x86_avx2.cpp
+    base/x86_cpu.cpp
     base/utf8_check.cpp
     base/path_names.cpp)
 
@@ -46,6 +50,9 @@ if(WIN32)
       os/win/utf.cpp
       os/win/names.cpp
       os/win/files.cpp
+      os/win/nt_file.cpp
+      os/win/delete_root.cpp
+      os/win/delete_walk.cpp
       os/win/delete_tree.cpp
       os/win/clock.cpp
       os/win/entry.cpp)
@@ -53,6 +60,7 @@ else()
   set(VY_OS_SOURCES
       os/unix/utf.cpp
       os/unix/files.cpp
+      os/unix/peer_names.cpp
       os/unix/delete_tree.cpp
       os/unix/clock.cpp)
 endif()

@@ -18,6 +18,18 @@ namespace {
 
 constexpr VYWChar kReplacement = 0xFFFD;
 
+// The text that this thread's last UTF-8 size query proved well-formed, so that the conversion
+// given its length right after it does not check it again; the next UTF-8 call forgets it.
+struct Proved {
+  const unsigned char *text = nullptr;
+  size_t length = 0;
+};
+#if defined(__ELF__)
+// The library's own slot in the static TLS block: no call to find it.
+__attribute__((tls_model("initial-exec")))
+#endif
+thread_local Proved t_proved;
+
 // Decodes [s, s + len) (no terminator inside). With kWrite the units go to d, which has room
 // for `cap` units; returns the number of units, or SIZE_MAX when they do not fit.
 template <bool kWrite>
@@ -168,8 +180,9 @@ size_t EncodeUtf8Scalar(const VYWChar *s, unsigned char *d, size_t cap) {
 }
 
 // The reference as a set of kernels.
-size_t MeasureUtf8(const unsigned char *s, size_t *length) {
+size_t MeasureUtf8(const unsigned char *s, size_t *length, bool *well_formed) {
   *length = strlen(reinterpret_cast<const char *>(s));
+  *well_formed = false;
   return DecodeUtf8Scalar<false>(s, *length, nullptr, 0);
 }
 
@@ -198,14 +211,20 @@ int Utf8ToUtf16WithLength(const char *src, size_t *length, VYWChar *dst, int cap
   if (src == nullptr || capacity < 0) return 0;
   const UtfKernels &kernels = ActiveUtfKernels();
   const auto *s = reinterpret_cast<const unsigned char *>(src);
+  Proved &proved = t_proved;
   if (dst == nullptr) {
     if (capacity != 0) return 0;
-    const size_t units = kernels.utf8_measure(s, length);
+    bool well_formed = false;
+    const size_t units = kernels.utf8_measure(s, length, &well_formed);
+    proved = well_formed ? Proved{s, *length} : Proved{};
     return units < static_cast<size_t>(INT_MAX) ? static_cast<int>(units + 1) : 0;
   }
+  const bool known = *length != kUnmeasured && proved.text == s && proved.length == *length;
+  proved = Proved{};
   if (*length == kUnmeasured) *length = strlen(src);
   const size_t cap = static_cast<size_t>(capacity);
-  const size_t units = kernels.utf8_decode(s, *length, dst, cap);
+  const size_t units = known ? kernels.utf8_decode_well_formed(s, *length, dst, cap)
+                             : kernels.utf8_decode(s, *length, dst, cap);
   if (units == SIZE_MAX || units >= cap) return 0;
   dst[units] = 0;
   return static_cast<int>(units + 1);
@@ -238,8 +257,8 @@ int Utf16ToUtf8(const VYWChar *src, char *dst, int capacity) {
   return Utf16ToUtf8WithLength(src, &length, dst, capacity);
 }
 
-const UtfKernels kReferenceUtfKernels = {MeasureUtf8, DecodeUtf8, MeasureUtf16, Utf16Length,
-                                         EncodeUtf16};
+const UtfKernels kReferenceUtfKernels = {MeasureUtf8,  DecodeUtf8,  DecodeUtf8,
+                                         MeasureUtf16, Utf16Length, EncodeUtf16};
 
 size_t DecodeUtf8Reference(const unsigned char *s, size_t length, VYWChar *d, size_t capacity) {
   return d == nullptr ? DecodeUtf8Scalar<false>(s, length, nullptr, 0)

@@ -12,8 +12,8 @@ namespace {
 std::atomic<const UtfKernels *> g_active{nullptr};
 
 const UtfKernels *Fastest() {
-  for (int path = kUtfPathCount - 1; path > static_cast<int>(UtfPath::kScalar); --path) {
-    if (const UtfKernels *kernels = X86UtfKernels(static_cast<UtfPath>(path))) return kernels;
+  for (int set = kUtfKernelSetCount - 1; set > static_cast<int>(UtfKernelSet::kScalar); --set) {
+    if (const UtfKernels *kernels = X86UtfKernels(static_cast<UtfKernelSet>(set))) return kernels;
   }
   return &kReferenceUtfKernels;
 }
@@ -29,9 +29,9 @@ const UtfKernels &ActiveUtfKernels() {
                                                                                       : *active;
 }
 
-bool UseUtfPathForTests(UtfPath path) {
+bool UseUtfKernelSetForTests(UtfKernelSet set) {
   const UtfKernels *kernels =
-      path == UtfPath::kScalar ? &kReferenceUtfKernels : X86UtfKernels(path);
+      set == UtfKernelSet::kScalar ? &kReferenceUtfKernels : X86UtfKernels(set);
   if (kernels == nullptr) return false;
   g_active.store(kernels, std::memory_order_release);
   return true;

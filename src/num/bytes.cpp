@@ -27,7 +27,7 @@ __attribute__((noinline)) uint32_t AddWords(uint32_t sum, const unsigned char *b
 extern "C" {
 
 VY_API int32_t VY_CALL VYCharArrayToInt(const unsigned char *bytes, int32_t count) {
-  if (count < 1) return 0;
+  if (bytes == nullptr || count < 1) return 0;  // no bytes, as for a count of 0
   // The k-th byte from the end goes in at bit 8 * (k mod 4): beyond four bytes the positions
   // start again at the bottom and the bytes are added, with carries, modulo 2^32. Counted from
   // the end, every 4 bytes are one word read big-endian; the 1 to 4 bytes in front of the

@@ -53,7 +53,7 @@ __attribute__((noinline)) uint64_t LongRun(const char *digits, int32_t count) {
 extern "C" {
 
 VY_API int64_t VY_CALL VYStringToInt(const char *digits, int32_t count) {
-  if (count < 1) return 0;
+  if (digits == nullptr || count < 1) return 0;  // no digits, as for a count of 0
   if (count <= kGroup) return static_cast<int64_t>(Group(digits, count));
   if (count > kExactPositions) return static_cast<int64_t>(LongRun(digits, count));
   return static_cast<int64_t>(ExactPart(digits, count));

@@ -184,7 +184,7 @@ void UniqueInBlocks(void **array, int32_t count, uintptr_t *slots, unsigned bits
 extern "C" {
 
 VY_API void VY_CALL VYUniquePArray(void **array, int32_t count) {
-  if (count < 1) return;
+  if (array == nullptr || count < 1) return;
   if (count <= vy::num::kScanMaxCount) {
     vy::num::UniqueByScan(array, count);
     return;

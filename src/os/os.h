@@ -50,6 +50,9 @@ struct Table {
   int64_t (*tell64)(FILE *file);
   void (*rewind)(FILE *file);
   int (*ferror)(FILE *file);
+  // regular_size: the size of an open regular file, from its descriptor, without moving it;
+  // -1 for anything else (a device) or when it cannot be told.
+  int64_t (*regular_size)(FILE *file);
   // setvbuf: the runtime's, before the first operation on a file; 0 on success.
   int (*setvbuf)(FILE *file, char *buffer, int mode, size_t size);
 

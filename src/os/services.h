@@ -22,6 +22,7 @@ int Utf16ToUtf8(const VYWChar *src, size_t *length, char *dst, int capacity);
 FILE *OpenNarrow(const char *path, const char *mode);
 int Seek64(FILE *file, int64_t offset, int origin);
 int64_t Tell64(FILE *file);
+int64_t RegularSize(FILE *file);
 FILE *OpenNarrowSharedWrite(const char *path);
 int ReserveSpace(FILE *file, uint64_t size);
 FILE *OpenUtf8(const char *path, const char *mode);

@@ -27,6 +27,7 @@ constinit Table g_table = {
     .tell64 = Tell64,
     .rewind = rewind,
     .ferror = ferror,
+    .regular_size = RegularSize,
     .setvbuf = setvbuf,
     .open_narrow_shared_write = OpenNarrowSharedWrite,
     .reserve_space = ReserveSpace,

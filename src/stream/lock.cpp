@@ -9,12 +9,14 @@
 extern "C" {
 
 VY_API void VY_CALL VYFileStreamLockStartOffset(VYFileStream *stream) {
+  if (stream == nullptr) return;
   stream->lockedPosition = stream->position;
   stream->lockedSegmentIndex = stream->segmentIndex;
   stream->lockedSegmentOffset = stream->segmentOffset;
 }
 
 VY_API void VY_CALL VYFileStreamUnlockStartOffset(VYFileStream *stream) {
+  if (stream == nullptr) return;
   stream->lockedPosition = 0;
   stream->lockedSegmentIndex = 0;
   stream->lockedSegmentOffset = 0;
@@ -27,6 +29,7 @@ VY_API uint32_t VY_CALL VYFileStreamLockRead(void *dest, uint32_t size, uint32_t
 }
 
 VY_API int32_t VY_CALL VYFileStreamLockSeek(VYFileStream *stream, int64_t offset, int32_t origin) {
+  if (stream == nullptr) return -1;
   if (origin != SEEK_SET) return vy::stream::SeekFromEndOrForward(*stream, offset, origin);
   // The target is offset + the locked base. The base is a position (0 .. totalSize), so a
   // sum too large for 64 bits lies beyond the end in any case.

@@ -29,10 +29,14 @@ void Destroy(VYFileStream *stream) {
   vy::common::Release(&record);
 }
 
-// The file's size in bytes, found by moving to its end; the file is rewound afterwards.
-// -1 when the file cannot be positioned or its position not read.
+// The file's size in bytes: a regular file's from its descriptor, without moving it;
+// anything else's by moving to its end, and the file is rewound afterwards. -1 when the file
+// cannot be positioned or its position not read. Each file is put in place before the stream
+// reads from it, so where this leaves it does not matter to the stream.
 int64_t Measure(FILE *file) {
   const vy::os::Table &os = vy::os::table();
+  const int64_t regular = os.regular_size(file);
+  if (regular >= 0) return regular;
   if (os.seek64(file, 0, SEEK_END) != 0) return -1;
   const int64_t size = os.tell64(file);
   os.rewind(file);
@@ -66,6 +70,10 @@ VY_API VYFileStream *VY_CALL VYFileStreamOpen(const char *const *paths, int32_t 
     return nullptr;
   }
   stream->segmentCount = count;
+  record->translated = 1;
+  for (const char *c = mode; c != nullptr && *c != '\0'; ++c) {
+    if (*c == 'b') record->translated = 0;
+  }
 
   const vy::os::Table &os = vy::os::table();
   for (int32_t i = 0; i < count; ++i) {
@@ -87,7 +95,6 @@ VY_API VYFileStream *VY_CALL VYFileStreamOpen(const char *const *paths, int32_t 
     }
     stream->segmentSizes[i] = size;
     stream->totalSize += size;
-    record->segments[i].standsAt = 0;  // Measure rewinds it
   }
   return stream;
 }

@@ -18,22 +18,34 @@ bool AtEnd(const VYFileStream &stream) {
 }
 
 void RewindSegment(VYFileStream &stream, int32_t segment) {
-  Segment &state = SegmentOf(stream, segment);
-  if (state.standsAt == 0) return;
   vy::os::table().rewind(stream.segmentFiles[segment]);
-  state.standsAt = 0;
+  SegmentOf(stream, segment).resumeAt = 0;
 }
 
-int32_t SeekSegment(VYFileStream &stream, int32_t segment, int64_t offset) {
-  Segment &state = SegmentOf(stream, segment);
-  if (state.standsAt == offset) return 0;
-  if (vy::os::table().seek64(stream.segmentFiles[segment], offset, SEEK_SET) != 0) {
-    state.standsAt = kUnknown;
-    return -1;
+int32_t PlaceCurrent(VYFileStream &stream) {
+  const vy::os::Table &os = vy::os::table();
+  const int32_t segment = stream.segmentIndex;
+  FILE *file = stream.segmentFiles[segment];
+  const int64_t offset = stream.segmentOffset;
+  if (offset == 0) {  // a rewind clears the error indicator too
+    RewindSegment(stream, segment);
+    return 0;
   }
-  // A seek clears the end-of-file indicator but not the error indicator: only a file whose
-  // indicators were clear before is known to stand somewhere now.
-  if (state.standsAt != kUnknown) state.standsAt = offset;
+  Segment &state = SegmentOf(stream, segment);
+  if (!TracksPlace(stream, segment)) return os.seek64(file, offset, SEEK_SET) == 0 ? 0 : -1;
+  if (state.resumeAt != kUnknown) {
+    // A file that stands where the stream left it keeps its buffer: in text mode a place the
+    // runtime's tell gives after a 0x1A need not lead back to the same bytes.
+    if (os.tell64(file) == state.resumeAt) return 0;
+    return os.seek64(file, state.resumeAt, SEEK_SET) == 0 ? 0 : -1;
+  }
+  os.rewind(file);
+  for (int64_t left = offset; left > 0;) {
+    const uint32_t step = left > INT32_MAX ? INT32_MAX : static_cast<uint32_t>(left);
+    if (SkipByReading(file, step) != step) return -1;  // it has shrunk further
+    left -= step;
+  }
+  state.resumeAt = os.tell64(file);
   return 0;
 }
 
@@ -49,12 +61,17 @@ void RewindAll(VYFileStream &stream) {
 
 extern "C" {
 
-VY_API int64_t VY_CALL VYFileStreamTell(const VYFileStream *stream) { return stream->position; }
-
-VY_API int32_t VY_CALL VYFileStreamEOF(const VYFileStream *stream) {
-  return vy::stream::AtEnd(*stream) ? 1 : 0;
+// A null stream answers as a stream of no segments does: position 0, always at its end.
+VY_API int64_t VY_CALL VYFileStreamTell(const VYFileStream *stream) {
+  return stream == nullptr ? 0 : stream->position;
 }
 
-VY_API void VY_CALL VYFileStreamRewind(VYFileStream *stream) { vy::stream::RewindAll(*stream); }
+VY_API int32_t VY_CALL VYFileStreamEOF(const VYFileStream *stream) {
+  return stream == nullptr || vy::stream::AtEnd(*stream) ? 1 : 0;
+}
+
+VY_API void VY_CALL VYFileStreamRewind(VYFileStream *stream) {
+  if (stream != nullptr) vy::stream::RewindAll(*stream);
+}
 
 }  // extern "C"

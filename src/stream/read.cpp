@@ -20,11 +20,11 @@ extern "C" {
 
 VY_API uint32_t VY_CALL VYFileStreamRead(void *dest, uint32_t size, uint32_t count,
                                          VYFileStream *stream) {
-  if (vy::stream::AtEnd(*stream)) return 0;
+  if (stream == nullptr || dest == nullptr || vy::stream::AtEnd(*stream)) return 0;
   // The request is a plain byte count; the product wraps as 32-bit arithmetic does.
   const uint32_t request = static_cast<uint32_t>(static_cast<uint64_t>(size) * count);
   const vy::stream::Mover mover = {ReadChunk, dest};
-  return vy::stream::Walk(*stream, request, mover);
+  return vy::stream::Walk(*stream, request, mover, false);
 }
 
 }  // extern "C"

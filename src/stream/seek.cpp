@@ -26,20 +26,21 @@ uint32_t SkipChunk(void *, FILE *file, bool by_reading, uint32_t, uint32_t chunk
 const Mover kSkip = {SkipChunk, nullptr};
 
 // Puts the stream at `offset` (0 .. its size) in segment `segment`, which starts at position
-// `before`: one fseek from the file's start (none when the file stands there already), or for
-// a segment sized by reading an fseek to 0 and a walk by reading from there. 0, or -1 when the
-// platform refuses the fseek, and then nothing has changed.
+// `before`: one fseek from the file's start, or for a segment sized by reading an fseek to 0
+// and a walk by reading from there. 0, or -1 when the platform refuses the fseek, and then
+// nothing has changed.
 int32_t Enter(VYFileStream &stream, int32_t segment, int64_t offset, int64_t before) {
   const bool by_reading = SizedByReading(stream, segment);
   const int64_t at = by_reading ? 0 : offset;
-  if (SeekSegment(stream, segment, at) != 0) return -1;
+  if (vy::os::table().seek64(stream.segmentFiles[segment], at, SEEK_SET) != 0) return -1;
+  SegmentOf(stream, segment).resumeAt = at;  // a file offset
   stream.segmentIndex = segment;
   stream.segmentOffset = at;
   stream.position = before + at;
   int64_t left = offset - at;
   while (left > 0) {
     const uint32_t step = left > INT32_MAX ? INT32_MAX : static_cast<uint32_t>(left);
-    const uint32_t moved = Walk(stream, step, kSkip);
+    const uint32_t moved = Walk(stream, step, kSkip, true);
     if (moved < step) break;  // it has shrunk further: the walk went on as a read does
     left -= moved;
   }
@@ -69,7 +70,7 @@ int32_t SeekFromEnd(VYFileStream &stream, int64_t distance) {
 int32_t SeekForward(VYFileStream &stream, int64_t offset) {
   if (AtEnd(stream)) return 0;
   const uint32_t distance = static_cast<uint32_t>(static_cast<uint64_t>(offset));
-  Walk(stream, distance, kSkip);
+  Walk(stream, distance, kSkip, false);
   return 0;
 }
 
@@ -102,6 +103,7 @@ int32_t SeekFromEndOrForward(VYFileStream &stream, int64_t offset, int32_t origi
 extern "C" {
 
 VY_API int32_t VY_CALL VYFileStreamSeek(VYFileStream *stream, int64_t offset, int32_t origin) {
+  if (stream == nullptr) return -1;
   if (origin == SEEK_SET) return vy::stream::SeekFromStart(*stream, offset);
   return vy::stream::SeekFromEndOrForward(*stream, offset, origin);
 }

@@ -14,11 +14,10 @@ namespace stream {
 
 // What the library knows of one segment besides the public fields.
 struct Segment {
-  // Where the segment's file stands when that is known and its error and end-of-file
-  // indicators are clear, so that a rewind or a seek to there would change nothing: set by a
-  // rewind, kept by a seek to a known place, lost to every read (a text-mode read on Windows
-  // moves the file by more bytes than it delivers) and to a seek that fails. kUnknown else.
-  int64_t standsAt;
+  // Where its file stood (as tell64 gives it) after the stream's own last move of it, which
+  // is where the stream's offset in it lies; kUnknown when the platform could not tell. Kept
+  // only where offsets may not be file offsets (TracksPlace).
+  int64_t resumeAt;
   // Nonzero once its size has been set from the bytes its file delivered (the file ended
   // early, or failed). Its offsets then count delivered bytes, which need not be file offsets
   // (the Windows runtime's text mode drops the CR of each CR LF and stops at 0x1A), so a
@@ -40,6 +39,9 @@ struct Record {
   VYFileStream stream;
   Segment *segments;  // one per segment
   char *buffers;      // the segment files' stdio buffers, kFileBuffer bytes each
+  // Nonzero for a mode without 'b': the runtime may translate what a read delivers (the
+  // Windows runtime's text mode does), so that a read's offsets need not be file offsets.
+  unsigned char translated;
 };
 
 inline Record &RecordOf(VYFileStream &stream) { return reinterpret_cast<Record &>(stream); }
@@ -52,12 +54,23 @@ inline bool SizedByReading(const VYFileStream &stream, int32_t segment) {
   return reinterpret_cast<const Record &>(stream).segments[segment].sizedByReading != 0;
 }
 
-// Rewinds the segment's file, unless it is known to stand at 0 already.
+// True when the segment's offsets may not be file offsets, so that its file is put back in
+// place from resumeAt: sized by reading, or opened in a mode that may translate.
+inline bool TracksPlace(const VYFileStream &stream, int32_t segment) {
+  return reinterpret_cast<const Record &>(stream).translated != 0 ||
+         SizedByReading(stream, segment);
+}
+
+// Rewinds the segment's file.
 void RewindSegment(VYFileStream &stream, int32_t segment);
 
-// Moves the segment's file to `offset` from its start, unless it is known to stand there
-// already. 0, or -1 when the platform refuses the seek.
-int32_t SeekSegment(VYFileStream &stream, int32_t segment, int64_t offset);
+// Puts the current segment's file where the stream stands in it, whatever was done to the
+// file since the stream last moved it (the host may read or move the files of segmentFiles):
+// a rewind at offset 0, else a seek to the offset; where offsets may not be file offsets
+// (TracksPlace) a seek to where the stream's own last move left the file unless it stands
+// there still, or, where that is unknown, a rewind and a read up to the offset. 0, or -1 when the
+// file cannot be put there (nothing else changes).
+int32_t PlaceCurrent(VYFileStream &stream);
 
 // True when the stream stands at its end: on its last segment, at that segment's size. A
 // stream of no segments always stands at its end. Only the last segment counts: the end of
@@ -74,8 +87,10 @@ struct Mover {
 };
 
 // Walks the segments from the current one for `request` bytes, as the read and the forward
-// seek do: the current segment offers what lies after segmentOffset and its file is used as
-// it stands; each later segment's file is rewound first and offers its whole size. Stops
+// seek do: the current segment offers what lies after segmentOffset, and its file is put
+// there first (PlaceCurrent) unless `placed` says the caller has just done so; each later
+// segment's file is rewound first and offers its whole size. When the current file cannot
+// be put in place the walk moves nothing and changes nothing. Stops
 // when the request is met or at the end of the last segment. A segment that moves fewer
 // bytes than it offered is as long as what it moved from then on (its size and totalSize
 // shrink, and it is sized by reading); after the end of its file the walk goes on with the
@@ -83,7 +98,7 @@ struct Mover {
 // 0 and the stream stands on the last one). The stream then stands in the last segment
 // visited, at the offset reached there, and `position` has grown by the bytes moved, which
 // are returned. A request of 0 visits nothing and changes nothing.
-uint32_t Walk(VYFileStream &stream, uint32_t request, const Mover &mover);
+uint32_t Walk(VYFileStream &stream, uint32_t request, const Mover &mover, bool placed);
 
 // Moves on `chunk` bytes by reading them and dropping them; the bytes moved.
 uint32_t SkipByReading(FILE *file, uint32_t chunk);

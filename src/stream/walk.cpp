@@ -28,7 +28,7 @@ void EndAfter(VYFileStream &stream, int32_t segment) {
 
 }  // namespace
 
-uint32_t Walk(VYFileStream &stream, uint32_t request, const Mover &mover) {
+uint32_t Walk(VYFileStream &stream, uint32_t request, const Mover &mover, bool placed) {
   if (request == 0 || stream.segmentCount <= 0) return 0;
   const os::Table &os = os::table();
   const int32_t first = stream.segmentIndex;
@@ -37,12 +37,8 @@ uint32_t Walk(VYFileStream &stream, uint32_t request, const Mover &mover) {
   int64_t reached = stream.segmentOffset;  // the offset reached in the last segment visited
   for (int32_t i = first; i < stream.segmentCount && taken < request; ++i) {
     FILE *file = stream.segmentFiles[i];
-    int64_t start = 0;
-    if (i == first) {
-      start = stream.segmentOffset;  // the current file already stands there
-    } else {
-      RewindSegment(stream, i);
-    }
+    const int64_t start = i == first ? stream.segmentOffset : 0;
+    if (i != first) RewindSegment(stream, i);
     const int64_t offered = stream.segmentSizes[i] - start;
     const uint32_t wanted = request - taken;
     uint32_t chunk = wanted;
@@ -51,11 +47,10 @@ uint32_t Walk(VYFileStream &stream, uint32_t request, const Mover &mover) {
     } else if (offered < static_cast<int64_t>(wanted)) {
       chunk = static_cast<uint32_t>(offered);
     }
+    // Nothing has changed yet when the current file cannot be put in place.
+    if (i == first && chunk > 0 && !placed && PlaceCurrent(stream) != 0) return 0;
     uint32_t moved = 0;
-    if (chunk > 0) {
-      moved = mover.move(mover.context, file, SizedByReading(stream, i), taken, chunk);
-      SegmentOf(stream, i).standsAt = kUnknown;
-    }
+    if (chunk > 0) moved = mover.move(mover.context, file, SizedByReading(stream, i), taken, chunk);
     if (moved > chunk) moved = chunk;
     taken += moved;
     last = i;
@@ -68,6 +63,7 @@ uint32_t Walk(VYFileStream &stream, uint32_t request, const Mover &mover) {
       // where the record now says it stands.
       const bool failed = os.ferror(file) != 0;
       Shorten(stream, i, reached);
+      SegmentOf(stream, i).resumeAt = os.tell64(file);
       if (failed) {
         // A failing file ends the stream here; its end is on the last segment, and the
         // empty segments in between hold nothing to read.
@@ -79,6 +75,8 @@ uint32_t Walk(VYFileStream &stream, uint32_t request, const Mover &mover) {
         }
         break;
       }
+    } else if (chunk > 0 && TracksPlace(stream, i)) {
+      SegmentOf(stream, i).resumeAt = os.tell64(file);
     }
   }
   stream.segmentIndex = last;

@@ -36,14 +36,17 @@ if [ "$actual" != "$expected" ]; then
   diff <(echo "$actual") <(echo "$expected") || true
 fi
 
-# Imports: these system DLLs only; the compiler's runtimes are linked in.
-allowed='^(kernel32|msvcrt)\.dll$'
+# Imports: these system DLLs, each of them, and no other; the compiler's runtimes are linked in
+# (ntdll.dll: the native file services of the recursive delete's walk by handle).
+system_dlls='kernel32.dll msvcrt.dll ntdll.dll'
 imports=$(sed -n 's/^[[:space:]]*DLL Name:[[:space:]]*//p' <<<"$dump")
 [ -n "$imports" ] || fail "no imported DLLs found"
 for name in $imports; do
   lower=$(tr 'A-Z' 'a-z' <<<"$name")
-  grep -Eq "$allowed" <<<"$lower" || fail "imports $name, which is not one of KERNEL32, msvcrt"
+  grep -qwF -- "$lower" <<<"$system_dlls" || fail "imports $name, which is not one of KERNEL32, msvcrt, ntdll"
 done
+imported=$(tr 'A-Z ' 'a-z\n' <<<"$imports" | sort -u | tr '\n' ' ')
+[ "$imported" = "$system_dlls " ] || fail "imports $imported, not each of $system_dlls"
 # The names imported from one DLL, one a line.
 imported_from() {
   awk -v dll="$1" '

@@ -109,6 +109,29 @@ Outcome Steps(FILE *(*open)(const char *, const char *), const std::string &path
   return outcome;
 }
 
+// The walk's blocks grow with the depth, not with all the names it meets: 2000 sibling folders
+// of 200-byte names take no block larger than a few names' worth.
+size_t g_largest = 0;
+
+TEST(DeleteWalk, BlocksGrowWithTheDepthNotWithTheNames) {
+  const vytest::TempDir dir;
+  const std::string tree = dir.Join("tree");
+  for (int i = 0; i < 2000; ++i) {
+    std::string name = std::to_string(i);
+    name.resize(200, 'n');
+    ASSERT_TRUE(std::filesystem::create_directories(tree + "/" + name));
+  }
+  vytest::OsOverride os;
+  g_largest = 0;
+  os->malloc = [](size_t size) {
+    if (size > g_largest) g_largest = size;
+    return malloc(size);
+  };
+  EXPECT_EQ(0, VYDeleteDir(tree.c_str()));
+  EXPECT_FALSE(std::filesystem::exists(tree));
+  EXPECT_GT(size_t{64} << 10, g_largest);
+}
+
 TEST(NoWaitOpen, ModesActAsTheRuntimesFopen) {
   vytest::TempDir dir;
   for (const char *mode :
@@ -210,6 +233,7 @@ TEST_F(FixSizeWriter, CountAbove32BitsIsHonouredInFull) {
   EXPECT_TRUE(g_script.only_ones);
   EXPECT_EQ(1u, g_script.closes);
   EXPECT_EQ((Reservations{{count, 0, 0}}), g_script.reservations);
+  EXPECT_EQ(0, heap_.outstanding()) << "the fill block is released";
 }
 
 // The room not filled is given back after the failed write, before the close.
@@ -304,7 +328,12 @@ TEST(ReserveSpace, RefusesRoomBeyondTheFileSizeLimit) {
     fclose(file);
     if (result != -1) return 4;
     if (stat_result != 0 || st.st_blocks * 512 >= (1 << 20)) return 5;
-    return 0;
+    // Room of exactly the limit can be filled, and is taken.
+    file = fopen(real.path.c_str(), "wb");
+    if (file == nullptr) return 6;
+    const int exact = vy::os::table().reserve_space(file, 1 << 20);
+    fclose(file);
+    return exact == 0 ? 0 : 7;
   });
   EXPECT_TRUE(child.Passed()) << child << " (its exit code names the failed step)";
 }

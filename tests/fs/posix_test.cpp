@@ -15,6 +15,7 @@
 #if !defined(_WIN32)
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <pwd.h>
 #include <sched.h>
 #include <signal.h>
@@ -29,7 +30,22 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <termios.h>
 #include <unistd.h>
+#endif
+
+#if !defined(_WIN32)
+// While set, statx reports a mount id of 0 (its mask still naming STATX_MNT_ID), as some
+// emulators and sandboxes do. This definition takes the place of the C library's for the
+// library too (the program's own symbols come first).
+static bool g_statx_mount_zero = false;
+
+extern "C" int statx(int dirfd, const char *__restrict path, int flags, unsigned int mask,
+                     struct statx *__restrict buffer) noexcept {
+  const long result = syscall(SYS_statx, dirfd, path, flags, mask, buffer);
+  if (result == 0 && g_statx_mount_zero) buffer->stx_mnt_id = 0;
+  return result == 0 ? 0 : -1;
+}
 #endif
 
 namespace vytest {
@@ -157,6 +173,98 @@ TEST_F(FsTest, FifoIsNoFileAndOnlyVYfopenWaits) {
   }
 }
 
+// True once the process waits in the open of a FIFO for its other end (its wait channel, or
+// else its system call, in /proc); false when that does not show within `seconds`.
+bool WaitsForAPartner(pid_t pid, unsigned seconds) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  for (unsigned tries = 0; tries < seconds * 1000; ++tries) {
+    const std::string wchan = ReadFile(proc + "/wchan");
+    if (wchan == "wait_for_partner" || wchan == "fifo_open") return true;
+    usleep(1000);
+  }
+  return false;
+}
+
+// A process already waiting at one end of a FIFO (a writer in `echo data > fifo`, or a reader)
+// stays waiting through every export but VYfopen: none of them opens the other end, so the
+// writer is not woken only to die of SIGPIPE, nor the reader handed an empty end of file.
+// Afterwards the test opens the other end and the data passes whole.
+TEST_F(FsTest, ProcessWaitingAtAFifoStaysWaitingThroughEveryExport) {
+  const std::string fifo = Path("fifo");
+  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+  const char *name = fifo.c_str();
+  const std::string message = "data";
+  const struct {
+    const char *call;
+    std::function<void()> run;
+  } calls[] = {
+      {"VYGetFileSize", [=] { VYGetFileSize(name); }},
+      {"VYGetFileSize2", [=] { VYGetFileSize2(name); }},
+      {"VYIsFileExists", [=] { VYIsFileExists(name); }},
+      {"VYIsFileOrDirExists", [=] { VYIsFileOrDirExists(name); }},
+      {"VYFileStreamOpen", [=] { VYFileStreamClose(VYFileStreamOpen(&name, 1, "rb")); }},
+      {"VYFileStreamOpen for writing",
+       [=] { VYFileStreamClose(VYFileStreamOpen(&name, 1, "wb")); }},
+      {"VYCreateFixSizeFile", [=] { VYCreateFixSizeFile(name, 10); }},
+      {"VYMkdir", [=] { VYMkdir(name); }},
+  };
+  for (const bool writer : {true, false}) {
+    SCOPED_TRACE(writer ? "a waiting writer" : "a waiting reader");
+    const ChildProcess peer = StartChild(
+        [&] {
+          signal(SIGPIPE, SIG_DFL);
+          const int end = open(name, writer ? O_WRONLY : O_RDONLY);
+          if (end < 0) return 1;
+          if (writer) {
+            const bool wrote =
+                write(end, message.data(), message.size()) == static_cast<ssize_t>(message.size());
+            return wrote ? 0 : 2;
+          }
+          char buffer[64];
+          std::string got;
+          ssize_t n = 0;
+          while ((n = read(end, buffer, sizeof buffer)) > 0) got.append(buffer, n);
+          return got == message ? 0 : 3;
+        },
+        kFifoLimit);
+    ASSERT_GT(peer.pid, 0);
+    if (!WaitsForAPartner(peer.pid, 10)) {
+      kill(peer.pid, SIGKILL);
+      WaitChild(peer);
+      GTEST_SKIP() << "/proc does not show the peer waiting in the FIFO's open";
+    }
+    for (const auto &call : calls) {
+      SCOPED_TRACE(call.call);
+      const ChildResult child = RunInChild(
+          [&] {
+            call.run();
+            return 0;
+          },
+          kFifoLimit);
+      EXPECT_TRUE(child.Passed()) << child;
+      EXPECT_TRUE(WaitsForAPartner(peer.pid, 1)) << "the peer was woken";
+    }
+    // The other end at last (an open that cannot wait: a write open fails at once when the
+    // reader is gone): the data passes whole.
+    const int end = open(name, (writer ? O_RDONLY : O_WRONLY) | O_NONBLOCK);
+    if (end < 0) kill(peer.pid, SIGKILL);
+    ASSERT_GE(end, 0) << "the reader is gone";
+    if (writer) fcntl(end, F_SETFL, 0);  // reads wait for the writer's data
+    if (writer) {
+      char buffer[64];
+      std::string got;
+      ssize_t n = 0;
+      while ((n = read(end, buffer, sizeof buffer)) > 0) got.append(buffer, n);
+      EXPECT_EQ(message, got);
+    } else {
+      EXPECT_EQ(static_cast<ssize_t>(message.size()), write(end, message.data(), message.size()));
+    }
+    close(end);
+    const ChildResult result = WaitChild(peer);
+    EXPECT_TRUE(result.Passed()) << result << " (1: its open failed, 2: its write, 3: its read)";
+  }
+}
+
 TEST_F(FsTest, VYfopenOnAFifoWaitsForTheWriter) {
   const std::string fifo = Path("fifo");
   ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
@@ -187,6 +295,50 @@ TEST_F(FsTest, VYfopenOnAFifoWaitsForTheWriter) {
   const ChildResult written = WaitChild(writer);
   EXPECT_TRUE(read.Passed()) << read << " (1: refused, 2: read something else)";
   EXPECT_TRUE(written.Passed()) << written << " (timed out: no reader opened the FIFO)";
+}
+
+// A terminal whose reader is slower than the writer: the file of VYCreateFixSizeFile blocks
+// in its writes as a plain open's would (the no-wait open leaves no O_NONBLOCK behind), so
+// every byte arrives. The reader starts only once the writer waits, or has given up.
+TEST_F(FsTest, FixSizeFileWaitsForASlowTerminal) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+    if (master >= 0) close(master);
+    GTEST_SKIP() << "no pseudo-terminal";
+  }
+  struct termios raw;
+  ASSERT_EQ(0, tcgetattr(master, &raw));
+  cfmakeraw(&raw);
+  ASSERT_EQ(0, tcsetattr(master, TCSANOW, &raw));
+  const std::string terminal = ptsname(master);
+  constexpr uint64_t kBytes = 300000;
+  const ChildProcess writer = StartChild(
+      [&] {
+        close(master);
+        return VYCreateFixSizeFile(terminal.c_str(), kBytes);
+      },
+      kFifoLimit);
+  ASSERT_GT(writer.pid, 0);
+  const std::string proc = "/proc/" + std::to_string(writer.pid);
+  for (int tries = 0; tries < 10000; ++tries) {  // until it waits in a write, or is gone
+    const std::string stat = ReadFile(proc + "/stat");
+    const size_t state = stat.rfind(") ");
+    if (state == std::string::npos || stat[state + 2] == 'S' || stat[state + 2] == 'Z') break;
+    usleep(1000);
+  }
+  uint64_t got = 0;
+  char buffer[4096];
+  for (;;) {
+    struct pollfd ready = {master, POLLIN, 0};
+    if (poll(&ready, 1, 5000) <= 0) break;
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) break;  // EIO: the writer closed its end
+    got += static_cast<uint64_t>(n);
+  }
+  close(master);
+  const ChildResult result = WaitChild(writer);
+  EXPECT_TRUE(result.Passed()) << result;
+  EXPECT_EQ(kBytes, got);
 }
 
 // Below `root`, a chain of `levels` directories named "d", made relative to the previous one so
@@ -234,8 +386,12 @@ TEST_F(FsTest, DeleteDirRemovesChainsOfAnyDepthWithFewDescriptors) {
   struct ChainCase {
     size_t levels;
     int free_descriptors;
+    bool statx_mount_zero;  // the walk then asks another source, with no descriptor to spare
   };
-  const ChainCase cases[] = {{100000, 64}, {300, 40}, {300, 3}};
+  // With 2 free descriptors (the parent's and the named folder's) no folder below can be
+  // entered: the walk keeps them, and must not give up the level it still lists.
+  const ChainCase cases[] = {
+      {100000, 64, false}, {300, 40, false}, {300, 3, false}, {300, 3, true}, {1, 2, false}};
   constexpr int kTableGrew = 20;
   constexpr int kTableUnseen = 21;
   for (const ChainCase &c : cases) {
@@ -251,6 +407,7 @@ TEST_F(FsTest, DeleteDirRemovesChainsOfAnyDepthWithFewDescriptors) {
                if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 2;
                limit.rlim_cur = static_cast<rlim_t>(3 + c.free_descriptors);
                if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return 3;
+               g_statx_mount_zero = c.statx_mount_zero;
                const int slots = DescriptorSlots();
                if (VYDeleteDir(root.c_str()) != 0) return 4;
                if (slots != 64) return kTableUnseen;
@@ -259,7 +416,8 @@ TEST_F(FsTest, DeleteDirRemovesChainsOfAnyDepthWithFewDescriptors) {
           .ShellStatus();
     });
     const std::string shown = std::to_string(c.levels) + " levels, " +
-                              std::to_string(c.free_descriptors) + " free descriptors";
+                              std::to_string(c.free_descriptors) + " free descriptors" +
+                              (c.statx_mount_zero ? ", statx mount ids 0" : "");
     if (child.Exited(kTableUnseen)) {
       printf("note: the descriptor table was larger than 64 slots already (%s)\n", shown.c_str());
       fflush(stdout);  // before the next child inherits the buffer
@@ -267,6 +425,11 @@ TEST_F(FsTest, DeleteDirRemovesChainsOfAnyDepthWithFewDescriptors) {
       ADD_FAILURE() << shown << ": more than 64 descriptors open at once";
     } else {
       EXPECT_TRUE(child.Passed()) << child << ", " << shown << " (the exit code names the step)";
+    }
+    if (c.free_descriptors == 2) {
+      EXPECT_FALSE(Exists(root + "/f")) << shown;
+      EXPECT_TRUE(IsDir(root + "/a/in") && IsDir(root + "/d")) << shown;
+      continue;
     }
     EXPECT_FALSE(Exists(root)) << shown;
     if (Exists(root)) system(("rm -rf '" + root + "'").c_str());  // beyond remove_all's reach
@@ -314,12 +477,23 @@ std::string BindMount(const std::string &from, const std::string &at) {
   return "mount --bind " + from + " " + at + ": " + strerror(errno);
 }
 
-// Makes statx fail with ENOSYS in this process, as on kernels before 4.11 (the walk then reads
-// mount ids from /proc/self/fdinfo, as it must on kernels before 5.8); "" or why not.
-std::string RefuseStatx() {
+// True when the file system of `path` gives handles (and with them mount ids).
+bool GivesHandles(const std::string &path) {
+  alignas(struct file_handle) unsigned char room[sizeof(struct file_handle) + MAX_HANDLE_SZ];
+  auto *handle = reinterpret_cast<struct file_handle *>(room);
+  handle->handle_bytes = MAX_HANDLE_SZ;
+  int id = 0;
+  return name_to_handle_at(AT_FDCWD, path.c_str(), handle, &id, 0) == 0 || errno == EOVERFLOW;
+}
+
+// Makes statx, and name_to_handle_at when `handles` is set, fail with ENOSYS in this process,
+// as on kernels before 4.11 or under a sandbox's filter; "" or why not.
+std::string RefuseCalls(bool handles) {
+  const uint32_t second = handles ? SYS_name_to_handle_at : SYS_statx;
   struct sock_filter filter[] = {
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_statx, 0, 1),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_statx, 1, 0),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, second, 0, 1),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
   };
@@ -335,7 +509,8 @@ std::string RefuseStatx() {
 // device, another mount) inside it, at the top and 40 levels down beside chains deeper than the
 // walk keeps open, stay with their content; everything else goes. A named directory that is a
 // mount itself is emptied, except for the mount inside it, and stays. The same with the mount
-// ids from statx and from /proc.
+// ids from each source in turn; with none, no directory below the named one can be shown to
+// be on its mount, and every one stays with its content.
 TEST_F(FsTest, DeleteDirLeavesMountsInPlace) {
   std::string deep = "k";
   for (int level = 1; level < 40; ++level) deep += "/k";
@@ -350,8 +525,27 @@ TEST_F(FsTest, DeleteDirLeavesMountsInPlace) {
   }
   const std::set<std::string> kept_in_named = {"inner", "inner/canary"};
 
-  for (const bool statx_refused : {false, true}) {
-    const std::string base = Path(statx_refused ? "without-statx" : "with-statx");
+  struct Sources {
+    const char *shown;
+    bool statx_mount_zero, refuse_statx, refuse_handles, hide_proc;
+  };
+  const Sources configurations[] = {
+      {"mount ids from statx", false, false, false, false},
+      {"statx giving mount id 0", true, false, false, false},
+      {"statx refused, /proc hidden: ids from handles", false, true, false, true},
+      {"statx and handles refused: ids from /proc", false, true, true, false},
+      {"no source of mount ids", false, true, true, true},
+  };
+  for (size_t index = 0; index < sizeof configurations / sizeof configurations[0]; ++index) {
+    const Sources &sources = configurations[index];
+    const bool none = sources.refuse_handles && sources.hide_proc;
+    const std::string base = Path("sources" + std::to_string(index));
+    ASSERT_TRUE(MakeDirs(base));
+    if (sources.hide_proc && !sources.refuse_handles && !GivesHandles(base)) {
+      printf("note: %s: the file system of %s gives no handles\n", sources.shown, base.c_str());
+      fflush(stdout);
+      continue;
+    }
     const std::string tree = base + "/tree";
     const std::string named = base + "/named";
     const std::string outside1 = base + "/outside1";
@@ -389,16 +583,25 @@ TEST_F(FsTest, DeleteDirLeavesMountsInPlace) {
                            WriteFile(named + "/inner/canary", "inner"))) {
         why = "cannot fill the mounts";
       }
-      if (why.empty() && statx_refused) why = RefuseStatx();
+      // With no source, what stays is all but the named folders' own files.
+      std::set<std::string> all_in_tree = Listing(tree), all_in_named = Listing(named);
+      all_in_tree.erase("top");
+      all_in_named.erase("top");
+      if (why.empty() && sources.hide_proc &&
+          mount("vytest", "/proc", "tmpfs", 0, "size=16k") != 0) {
+        why = std::string("mount -t tmpfs /proc: ") + strerror(errno);
+      }
+      if (why.empty() && sources.refuse_statx) why = RefuseCalls(sources.refuse_handles);
       if (!why.empty()) {
         WriteFile(why_file, why);
         return kChildSkip;
       }
+      g_statx_mount_zero = sources.statx_mount_zero;
       VYDeleteDir(tree.c_str());
       VYDeleteDir(named.c_str());
       int failures = 0;
-      if (Listing(tree) != kept_in_tree) failures |= 1;
-      if (!IsDir(named) || Listing(named) != kept_in_named) failures |= 2;
+      if (Listing(tree) != (none ? all_in_tree : kept_in_tree)) failures |= 1;
+      if (!IsDir(named) || Listing(named) != (none ? all_in_named : kept_in_named)) failures |= 2;
       if (ReadFile(tree + "/fs/sub/canary") != "fs" || ReadFile(tree + "/bind/canary") != "one" ||
           ReadFile(tree + "/" + deep + "/fs/canary") != "deep" ||
           ReadFile(tree + "/" + deep + "/bind/canary") != "2" ||
@@ -410,12 +613,48 @@ TEST_F(FsTest, DeleteDirLeavesMountsInPlace) {
     if (child.Exited(kChildSkip)) {
       GTEST_SKIP() << "no private mount namespace: " << ReadFile(why_file);
     }
-    const char *shown = statx_refused ? "mount ids from /proc" : "mount ids from statx";
+    const char *shown = sources.shown;
     EXPECT_TRUE(child.Passed()) << child << ", " << shown
                                 << "; bits: 1 the tree, 2 the mounted folder, 4 the canaries";
     EXPECT_EQ("one", ReadFile(outside1 + "/canary")) << shown;
     EXPECT_EQ("2", ReadFile(outside2 + "/canary")) << shown;
   }
+}
+
+// Folders right below the root, in a child whose root is a fresh tmpfs (root inode 1) in a
+// private mount namespace: "/victim" goes whole (its parent is "/", not itself), and "/other",
+// another tmpfs with the same root inode as "/", is emptied as a mount (only the device and
+// inode together tell a root); "/" keeps everything else.
+TEST_F(FsTest, DeleteDirBelowTheRoot) {
+  const std::string jail = Path("jail");
+  ASSERT_TRUE(MakeDirs(jail));
+  const ChildResult child = RunInChild([&] {
+    std::string why = PrivateMounts();
+    if (why.empty()) why = MountTmpfs(jail);
+    if (why.empty() && (chdir(jail.c_str()) != 0 || chroot(".") != 0)) why = "cannot chroot";
+    if (why.empty() &&
+        !(MakeDirs("/victim/victim") && WriteFile("/victim/victim/canary", "v") &&
+          WriteFile("/victim/file", "v") && WriteFile("/keep", "k") && MakeDirs("/other"))) {
+      why = "cannot fill the new root";
+    }
+    if (why.empty()) why = MountTmpfs("/other");
+    if (why.empty() && !WriteFile("/other/canary", "o")) why = "cannot fill /other";
+    if (!why.empty()) {
+      // The parent's folder is out of reach after the chroot: the reason goes to stdout.
+      printf("%s\n", why.c_str());
+      fflush(stdout);
+      return kChildSkip;
+    }
+    VYDeleteDir("/victim");
+    VYDeleteDir("/other");
+    int failures = 0;
+    if (Exists("/victim")) failures |= 1;
+    if (!IsDir("/other") || Exists("/other/canary")) failures |= 2;
+    if (ReadFile("/keep") != "k") failures |= 4;
+    return failures;
+  });
+  if (child.Exited(kChildSkip)) GTEST_SKIP() << "no private mount namespace or chroot";
+  EXPECT_TRUE(child.Passed()) << child << "; bits: 1 /victim, 2 /other, 4 the root";
 }
 
 #else

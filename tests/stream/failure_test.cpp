@@ -110,6 +110,24 @@ INSTANTIATE_TEST_SUITE_P(Stream, StreamOpenFailure, ::testing::ValuesIn(kOpenFai
                            return std::string(info.param.name);
                          });
 
+// The Windows runtime opens at most 512 files in a process: a stream of 600 segments gives
+// null and closes what it opened, so that one of 500 opens right after.
+TEST(Stream, MoreSegmentsThanTheWindowsRuntimeOpensGiveNull) {
+#if defined(_WIN32)
+  SegmentFiles files({"x"});
+  const std::vector<const char *> paths(600, files.paths()[0].c_str());
+  EXPECT_EQ(nullptr, VYFileStreamOpen(paths.data(), 600, "rb"));
+  VYFileStream *stream = VYFileStreamOpen(paths.data(), 500, "rb");
+  EXPECT_NE(nullptr, stream) << "files were left open";
+  if (stream != nullptr) {
+    EXPECT_EQ(500, stream->totalSize);
+  }
+  VYFileStreamClose(stream);
+#else
+  GTEST_SKIP() << "the limit is the Windows runtime's (on Linux the descriptors' limit holds)";
+#endif
+}
+
 TEST(Stream, CloseReleasesEveryFile) {
   SegmentFiles files({"ABCDE", "", "abcdefg"});
 #if defined(__linux__)

@@ -119,6 +119,8 @@ TEST(StreamFaults, OpenWithAnExhaustedHeapGivesNullAndLeaksNothing) {
 TEST(StreamFaults, OpenThatCannotMeasureASegmentGivesNullAndLeaksNothing) {
   SegmentFiles files(kFiveZeroSeven);
   Faults faults;
+  // Measured by moving to the end, as a file that is not a regular one is.
+  faults.os->regular_size = [](FILE *) { return int64_t{-1}; };
   for (long fail = 0; fail < 3; ++fail) {
     for (bool tell : {false, true}) {
       SCOPED_TRACE((tell ? "tell " : "seek ") + std::to_string(fail));
@@ -234,11 +236,11 @@ TEST(StreamFaults, RefusedSeekChangesNothing) {
   }
 }
 
-// A file is rewound or moved only when it does not stand where the operation needs it: open
-// leaves every file at 0, so a walk into a later segment and a rewind right after open move
-// none; a file that was read is rewound again, and so is one whose place a read has made
-// unknown. Counted over the steps after open, on files of 5, 0, 7 and 3 bytes.
-TEST(StreamFaults, NoRewindOrSeekOfAFileThatStandsThereAlready) {
+// What each operation costs in moves of the files: a read puts the current file in place
+// once (a rewind at a segment's start, else one seek) and rewinds each later file it enters;
+// a seek from the start or the end moves its target's file once; a rewind rewinds every file.
+// Counted over the steps after open, on files of 5, 0, 7 and 3 bytes.
+TEST(StreamFaults, EachOperationMovesTheFilesItNeedsOnce) {
   using Steps = std::function<void(VYFileStream *)>;
   struct Case {
     const char *name;
@@ -250,43 +252,43 @@ TEST(StreamFaults, NoRewindOrSeekOfAFileThatStandsThereAlready) {
     return VYFileStreamRead(&buffer[0], 1, count, stream);
   };
   const Case cases[] = {
-      {"ReadToTheEnd", [&](VYFileStream *s) { read(s, 64); }, 0, 0, 3},
+      {"ReadToTheEnd", [&](VYFileStream *s) { read(s, 64); }, 4, 0, 3},
       {"ReadToTheEndInSmallRequests",
        [&](VYFileStream *s) {
          while (read(s, 4) > 0) {
          }
        },
-       0, 0, 5},
-      {"RewindAfterOpen", [](VYFileStream *s) { VYFileStreamRewind(s); }, 0, 0, 0},
-      {"SeekToZeroAfterOpen", [](VYFileStream *s) { VYFileStreamSeek(s, 0, SEEK_SET); }, 0, 0, 0},
+       4, 2, 5},
+      {"RewindAfterOpen", [](VYFileStream *s) { VYFileStreamRewind(s); }, 4, 0, 0},
+      {"SeekToZeroAfterOpen", [](VYFileStream *s) { VYFileStreamSeek(s, 0, SEEK_SET); }, 4, 0, 0},
       {"RewindAfterTheEnd",
        [&](VYFileStream *s) {
          read(s, 64);
          VYFileStreamRewind(s);
        },
-       3, 0, 3},
+       8, 0, 3},
       {"SeekToTheSamePlaceTwice",
        [](VYFileStream *s) {
          VYFileStreamSeek(s, 9, SEEK_SET);
          VYFileStreamSeek(s, 9, SEEK_SET);
          VYFileStreamSeek(s, 6, SEEK_END);
        },
-       0, 1, 0},
+       0, 3, 0},
       {"SeekFromTheEndToTheStartOfAFile", [](VYFileStream *s) { VYFileStreamSeek(s, 3, SEEK_END); },
-       0, 0, 0},
-      {"SeekBackAfterARead",
+       0, 1, 0},
+      {"SeekThenRead",
        [&](VYFileStream *s) {
          VYFileStreamSeek(s, 9, SEEK_SET);
          read(s, 1);
          VYFileStreamSeek(s, 9, SEEK_SET);
        },
-       0, 2, 1},
+       0, 3, 1},
       {"ForwardSeekToTheEndThenRewind",
        [](VYFileStream *s) {
          VYFileStreamSeek(s, 100, SEEK_CUR);
          VYFileStreamRewind(s);
        },
-       3, 3, 0},
+       8, 3, 0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);

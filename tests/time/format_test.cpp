@@ -156,6 +156,12 @@ TEST_F(LocalTimeUtc, KnownDirectivesGiveText) {
     EXPECT_NE(nullptr, block) << format;
     VYCallStdFree(block);
   }
+#if !defined(_WIN32)
+  char *zone = VYGetLocalFormatTime(0, "%z %Z", 32);  // the C library names the zone
+  ASSERT_NE(nullptr, zone);
+  EXPECT_STREQ("+0000 UTC", zone);
+  VYCallStdFree(zone);
+#endif
 }
 
 // Before 1970 the Windows runtime refuses the conversion, and the block holds the empty text;

@@ -8,7 +8,11 @@
 //
 // Mount points: a directory below the named one that is the root of another mount (another
 // file system, or a bind mount of any directory) is left in place with all it holds, as a
-// mounted folder is on Windows. The named directory itself may be a mount point: what it holds
+// mounted folder is on Windows. Mount ids come from statx (Linux 5.8), else from
+// name_to_handle_at (on file systems that give handles), else from /proc/self/fdinfo; an id
+// of 0 is no id (some emulators and sandboxes report one). A directory whose mount no source
+// tells, or whose parent's, cannot be shown to be on its parent's mount and is left in place
+// too, even on the parent's device. The named directory itself may be a mount point: what it holds
 // is on its own mount and is what the caller asked to delete, so it is emptied (still without
 // entering the mounts below it), but its directory is not removed from its parent.
 //
@@ -51,8 +55,7 @@ bool IsRootDirectory(int fd) {
   return here.st_dev == root.st_dev && here.st_ino == root.st_ino;
 }
 
-// Which directory a descriptor holds. The mount is known from statx (Linux 5.8) or from
-// /proc/self/fdinfo; without either only the device tells mounts apart.
+// Which directory a descriptor holds, and its mount when a source tells it.
 struct Identity {
   dev_t dev;
   ino_t ino;
@@ -87,30 +90,48 @@ int FdinfoMountId(int fd, uint64_t *mount) {
   return 0;
 }
 
-// Device and inode of `fd`, and its mount when statx gives it; false when even fstat fails.
+// The mount id that name_to_handle_at gives with the handle of `fd` (no descriptor needed):
+// true and the id in *mount, false when the file system gives no handle or the id is 0.
+bool HandleMountId(int fd, uint64_t *mount) {
+  alignas(struct file_handle) unsigned char room[sizeof(struct file_handle) + MAX_HANDLE_SZ];
+  auto *handle = reinterpret_cast<struct file_handle *>(room);
+  handle->handle_bytes = MAX_HANDLE_SZ;
+  int id = 0;
+  // A handle too large for the room still comes with the id.
+  if (name_to_handle_at(fd, "", handle, &id, AT_EMPTY_PATH) != 0 && errno != EOVERFLOW) {
+    return false;
+  }
+  if (id <= 0) return false;
+  *mount = static_cast<uint64_t>(id);
+  return true;
+}
+
+// Device and inode of `fd`, and its mount when statx gives one (not 0); false when even fstat
+// fails.
 bool StatIdentity(int fd, Identity *id) {
   struct statx stx;
   if (statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_MNT_ID, &stx) == 0 &&
       (stx.stx_mask & STATX_INO) != 0) {
     id->dev = makedev(stx.stx_dev_major, stx.stx_dev_minor);
     id->ino = stx.stx_ino;
-    id->has_mount = (stx.stx_mask & STATX_MNT_ID) != 0;
+    id->has_mount = (stx.stx_mask & STATX_MNT_ID) != 0 && stx.stx_mnt_id != 0;
     id->mount = id->has_mount ? stx.stx_mnt_id : 0;
+    if (!id->has_mount) id->has_mount = HandleMountId(fd, &id->mount);
     return true;
   }
   struct stat st;
   if (fstat(fd, &st) != 0) return false;
   id->dev = st.st_dev;
   id->ino = st.st_ino;
-  id->has_mount = false;
   id->mount = 0;
+  id->has_mount = HandleMountId(fd, &id->mount);
   return true;
 }
 
 // The identity of `fd` outside the walk (no level to close for room).
 bool Identify(int fd, Identity *id) {
   if (!StatIdentity(fd, id)) return false;
-  if (!id->has_mount) id->has_mount = FdinfoMountId(fd, &id->mount) == 0;
+  if (!id->has_mount) id->has_mount = FdinfoMountId(fd, &id->mount) == 0 && id->mount != 0;
   return true;
 }
 
@@ -118,11 +139,11 @@ bool SameDirectory(const Identity &a, const Identity &b) {
   return a.dev == b.dev && a.ino == b.ino && a.has_mount == b.has_mount && a.mount == b.mount;
 }
 
-// True when `child`, found in `parent`, is the root of another mount. A mount known for only
-// one of them cannot be compared, and counts as another mount.
+// True when `child`, found in `parent`, is the root of another mount, or may be: on another
+// device, or with a mount that differs from the parent's or is not known for both.
 bool IsOtherMount(const Identity &child, const Identity &parent) {
-  if (child.has_mount != parent.has_mount) return true;
-  return child.has_mount ? child.mount != parent.mount : child.dev != parent.dev;
+  if (child.dev != parent.dev || !child.has_mount || !parent.has_mount) return true;
+  return child.mount != parent.mount;
 }
 
 // One directory of the walk.
@@ -207,7 +228,7 @@ class Walk {
       while ((error = FdinfoMountId(fd, &id->mount)) == EMFILE || error == ENFILE) {
         if (!CloseOldest()) break;
       }
-      id->has_mount = error == 0;
+      id->has_mount = error == 0 && id->mount != 0;
     }
     return true;
   }

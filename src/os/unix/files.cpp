@@ -14,6 +14,7 @@
 #include <limits>
 
 #include "os/services.h"
+#include "os/unix/peer_names.h"
 
 namespace vy {
 namespace os {
@@ -66,14 +67,21 @@ bool OpenFlags(const char *mode, int *flags) {
 }
 
 // The runtime's open without its wait: a FIFO's open waits for the other end (or, for
-// writing with O_NONBLOCK, fails at once), so the name is opened non-blocking, and only then
-// checked to be something that reads as a file. A directory, a FIFO and a socket are
-// refused, before anything is read or written; a FIFO ignores O_TRUNC. Regular files and
-// devices keep the runtime's modes, and blocking reads and writes once open.
+// writing with O_NONBLOCK, fails at once), and one that does not wait completes the open of
+// a process waiting at the other end, which then reads an empty end of file or dies of
+// SIGPIPE when the library closes. So a FIFO or a socket is refused by its name first, and
+// the name is then opened non-blocking and checked again by its descriptor, for a name
+// swapped in between: a directory, a FIFO and a socket are refused before anything is read
+// or written. Regular files and devices keep the runtime's modes, and blocking reads and
+// writes once open.
 FILE *OpenNoWait(const char *path, const char *mode) {
   int flags = 0;
   if (path == nullptr || mode == nullptr || !OpenFlags(mode, &flags)) {
     errno = EINVAL;
+    return nullptr;
+  }
+  if (NamesAPeerEnd(path)) {
+    errno = ENXIO;
     return nullptr;
   }
   const int fd = open(path, flags | O_NONBLOCK, 0666);
@@ -109,6 +117,12 @@ int Seek64(FILE *file, int64_t offset, int origin) {
 }
 
 int64_t Tell64(FILE *file) { return static_cast<int64_t>(ftello(file)); }
+
+int64_t RegularSize(FILE *file) {
+  struct stat st;
+  if (fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return static_cast<int64_t>(st.st_size);
+}
 
 FILE *OpenNarrowSharedWrite(const char *path) { return OpenNoWait(path, "wb"); }
 

@@ -5,6 +5,8 @@
 
 #include <io.h>
 #include <share.h>
+#include <sys/stat.h>
+#include <sys/types.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <direct.h>
@@ -26,6 +28,12 @@ int Seek64(FILE *file, int64_t offset, int origin) {
 }
 
 int64_t Tell64(FILE *file) { return _ftelli64(file); }
+
+int64_t RegularSize(FILE *file) {
+  struct _stati64 st;
+  if (_fstati64(_fileno(file), &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) return -1;
+  return static_cast<int64_t>(st.st_size);
+}
 
 FILE *OpenNarrowSharedWrite(const char *path) {
   if (path == nullptr) return nullptr;
@@ -59,8 +67,18 @@ FILE *OpenUtf8(const char *path, const char *mode) {
   return file;
 }
 
-// No FIFO lives in a Windows file system, and no open of a file waits for a peer.
-FILE *OpenUtf8File(const char *path, const char *mode) { return OpenUtf8(path, mode); }
+// No open of a file waits for a peer here, but a pipe is no file: a named pipe, or a FIFO of
+// the Linux file system that Wine shows (it opens without waiting).
+FILE *OpenUtf8File(const char *path, const char *mode) {
+  FILE *file = OpenUtf8(path, mode);
+  if (file == nullptr) return nullptr;
+  const intptr_t os_handle = _get_osfhandle(_fileno(file));
+  if (os_handle != -1 && GetFileType(reinterpret_cast<HANDLE>(os_handle)) == FILE_TYPE_PIPE) {
+    (void)fclose(file);
+    return nullptr;
+  }
+  return file;
+}
 
 int ExistsUtf8(const char *path) {
   VYWChar *wide = SystemName(path);

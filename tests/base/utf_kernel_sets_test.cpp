@@ -1,5 +1,5 @@
-// The codec on the kernels under test (support/utf_path.h) against its own scalar loops, where
-// the vector kernels have edges: malformed input at every position around their chunks of 64
+// The codec on the kernels under test (support/utf_kernel_set.h) against its own scalar loops,
+// where the vector kernels have edges: malformed input at every position around their chunks of 64
 // bytes, texts that start at every alignment or end against a page that cannot be read,
 // surrogates at every position of a vector, and short room. Both results must be the same to
 // the unit, and neither may write past the room it is given.
@@ -22,7 +22,7 @@
 
 #include "VY_Tool.h"
 #include "base/utf.h"
-#include "support/utf_path.h"
+#include "support/utf_kernel_set.h"
 
 namespace {
 
@@ -214,6 +214,7 @@ const char *const kMalformed[] = {"\xC0\x80",
                                   "\xF5\x80\x80\x80",
                                   "\xC3",
                                   "\xE2\x82",
+                                  "\xE0\xA0",
                                   "\xF0\x9F\x98",
                                   "\x80",
                                   "\xBF\xBF\xBF\xBF\xBF",
@@ -221,7 +222,7 @@ const char *const kMalformed[] = {"\xC0\x80",
                                   "\xFF",
                                   "\xF4\x8F\xBF"};
 
-TEST(UtfPaths, MalformedInputAtEveryPositionAroundTheChunks) {
+TEST(UtfKernelSets, MalformedInputAtEveryPositionAroundTheChunks) {
   // Before, inside and after two chunks and the window a decoding step reads beyond one.
   for (int kind = 0; kind < kKinds; ++kind) {
     const std::string background = Background(kind, 300);
@@ -240,7 +241,7 @@ TEST(UtfPaths, MalformedInputAtEveryPositionAroundTheChunks) {
   }
 }
 
-TEST(UtfPaths, WellFormedTextsAtEveryPhase) {
+TEST(UtfKernelSets, WellFormedTextsAtEveryPhase) {
   // The steps of a chunk land at every position when the characters start at every offset.
   for (int kind = 0; kind < kKinds; ++kind) {
     const std::string background = Background(kind, 400);
@@ -251,7 +252,7 @@ TEST(UtfPaths, WellFormedTextsAtEveryPhase) {
   }
 }
 
-TEST(UtfPaths, TextsAtEveryAlignmentAndAgainstAnUnreadablePage) {
+TEST(UtfKernelSets, TextsAtEveryAlignmentAndAgainstAnUnreadablePage) {
   // Before a text, in the same aligned chunk, stand bytes that would complete its first
   // characters: a lead before continuation bytes, a high surrogate before a low one.
   GuardedPages pages(2);
@@ -279,7 +280,7 @@ TEST(UtfPaths, TextsAtEveryAlignmentAndAgainstAnUnreadablePage) {
   }
 }
 
-TEST(UtfPaths, SurrogatesAtEveryPositionOfAVector) {
+TEST(UtfKernelSets, SurrogatesAtEveryPositionOfAVector) {
   // Pairs, lone high and lone low units, at every position of two vectors, among ASCII,
   // 2-byte and 3-byte units; and a text that ends with a high unit.
   const VYWChar fills[] = {'a', 0x3A9, 0x4E00};
@@ -293,12 +294,32 @@ TEST(UtfPaths, SurrogatesAtEveryPositionOfAVector) {
         ExpectSameUtf8(units.c_str(), units.size());
         units.resize(at + 1);
         ExpectSameUtf8(units.c_str(), units.size());
+        // The piece last, in a room larger than needed: the vector loop runs up to the end.
+        std::basic_string<VYWChar> ending(at, fill);
+        ending += piece[0];
+        ending += piece[1];
+        ExpectSameUtf8(ending.c_str(), ending.size(), static_cast<int>(4 * ending.size() + 64));
       }
     }
   }
 }
 
-TEST(UtfPaths, RandomTextsAndShortRoom) {
+TEST(UtfKernelSets, LongMixedTextsMeasureExactly) {
+  // Chunks of 64 bytes of mixed UTF-16 (31 ASCII units and one of 2 bytes), more than 4096 of
+  // them: the measuring pass's counters must not overflow. The same characters as UTF-8.
+  std::basic_string<VYWChar> units;
+  std::string text;
+  for (int chunk = 0; chunk < 4097; ++chunk) {
+    units.append(31, VYWChar{'a'});
+    units += VYWChar{0xE9};
+    text.append(31, 'a');
+    text += "\xC3\xA9";
+  }
+  ExpectSameUtf8(units.c_str(), units.size());
+  ExpectSameUtf16(text.c_str(), text.size());
+}
+
+TEST(UtfKernelSets, RandomTextsAndShortRoom) {
   uint32_t seed = std::random_device{}();
   if (const char *fixed = getenv("VY_TEST_SEED"))
     seed = static_cast<uint32_t>(strtoul(fixed, nullptr, 10));

@@ -21,13 +21,14 @@
 #endif
 
 #include "VY_Tool.h"
+#include "base/utf8_check.h"
 #include "base/utf_kernels.h"
 #include "fuzz_support.h"
 
 namespace {
 
 using vy::base::UtfKernels;
-using vy::base::UtfPath;
+using vy::base::UtfKernelSet;
 
 constexpr size_t kGuard = 64;  // marker units behind the room
 
@@ -85,6 +86,7 @@ class Guarded {
 // UTF-16 text w (encoded into `room16` bytes).
 struct Made {
   size_t units = 0, length = 0, decoded = 0;
+  bool well_formed = false;
   std::vector<VYWChar> out;
   size_t bytes = 0, length16 = 0, encoded = 0;
   std::vector<unsigned char> out8;
@@ -93,13 +95,27 @@ struct Made {
 Made Run(const UtfKernels &k, const unsigned char *s, const VYWChar *w, size_t room, size_t room16,
          const char *name) {
   Made m;
-  m.units = k.utf8_measure(s, &m.length);
+  m.units = k.utf8_measure(s, &m.length, &m.well_formed);
+  FUZZ_CHECK(!m.well_formed || vy::base::IsWellFormedUtf8(reinterpret_cast<const char *>(s)),
+             "%s: the measure took an ill-formed text for well-formed", name);
   m.out.assign(room + kGuard, 0xA5A5);
   m.decoded = k.utf8_decode(s, m.length, m.out.data(), room);
   for (size_t i = room; i < m.out.size(); ++i) {
     FUZZ_CHECK(m.out[i] == 0xA5A5, "%s: decoding into %zu units wrote unit %zu", name, room, i);
   }
   m.out.resize(m.decoded == SIZE_MAX ? 0 : m.decoded);
+  if (m.well_formed) {
+    // What the measure proved is not checked again: the same units all the same.
+    std::vector<VYWChar> proved(room + kGuard, 0xA5A5);
+    const size_t decoded = k.utf8_decode_well_formed(s, m.length, proved.data(), room);
+    for (size_t i = room; i < proved.size(); ++i) {
+      FUZZ_CHECK(proved[i] == 0xA5A5, "%s: decoding a proved text into %zu units wrote unit %zu",
+                 name, room, i);
+    }
+    proved.resize(decoded == SIZE_MAX ? 0 : decoded);
+    FUZZ_CHECK(decoded == m.decoded && proved == m.out,
+               "%s: decoding a proved text differs from decoding it checked", name);
+  }
   m.bytes = k.utf16_measure(w, &m.length16);
   FUZZ_CHECK(k.utf16_length(w) == m.length16, "%s: two lengths of one UTF-16 text", name);
   m.out8.assign(room16 + kGuard, 0xA5);
@@ -156,7 +172,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // Exactly the room the output needs, and a share of it by byte 1.
   const UtfKernels &reference = vy::base::kReferenceUtfKernels;
   size_t length8, length16;
-  const size_t needed = reference.utf8_measure(s, &length8);
+  bool well_formed;
+  const size_t needed = reference.utf8_measure(s, &length8, &well_formed);
   const size_t needed16 = reference.utf16_measure(w, &length16);
   const size_t rooms[2][2] = {{needed, needed16},
                               {needed * short_room / 256, needed16 * short_room / 256}};
@@ -164,12 +181,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const Made want = Run(reference, s, w, room[0], room[1], "reference");
     FUZZ_CHECK(want.units == needed && (want.decoded == SIZE_MAX) == (room[0] < needed),
                "the reference decodes into %zu of %zu units", room[0], needed);
-    for (UtfPath path : {UtfPath::kSse2, UtfPath::kSsse3, UtfPath::kAvx2}) {
-      const UtfKernels *kernels = vy::base::X86UtfKernels(path);
+    for (int set = static_cast<int>(UtfKernelSet::kScalar) + 1; set < vy::base::kUtfKernelSetCount;
+         ++set) {
+      const UtfKernels *kernels = vy::base::X86UtfKernels(static_cast<UtfKernelSet>(set));
       if (kernels == nullptr) continue;
-      const char *name = path == UtfPath::kSse2    ? "sse2"
-                         : path == UtfPath::kSsse3 ? "ssse3"
-                                                   : "avx2";
+      const char *name = vy::base::kUtfKernelSetNames[set];
       Compare(Run(*kernels, s, w, room[0], room[1], name), want, name, room[0], room[1]);
     }
   }
