@@ -13,11 +13,14 @@ using vy::stream::Record;
 using vy::stream::Segment;
 
 // Closes the files opened so far and releases the arrays and the record. Slots of files not
-// yet opened are null and skipped.
+// yet opened are null and skipped. The files close last opened first: the C library on Linux
+// keeps its open files in a list that a close searches from the newest, so closing in the
+// order of opening would search past every later file, and a stream of n files would cost
+// n * n / 2 steps to close.
 void Destroy(VYFileStream *stream) {
   const vy::os::Table &os = vy::os::table();
   if (stream->segmentFiles != nullptr) {
-    for (int32_t i = 0; i < stream->segmentCount; ++i) {
+    for (int32_t i = stream->segmentCount; i-- > 0;) {
       if (stream->segmentFiles[i] != nullptr) os.fclose(stream->segmentFiles[i]);
     }
   }
