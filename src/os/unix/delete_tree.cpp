@@ -67,7 +67,7 @@ struct Identity {
 // open (EMFILE when there is no descriptor for it), or ENOENT when there is no such line.
 int FdinfoMountId(int fd, uint64_t *mount) {
   char name[48];
-  snprintf(name, sizeof name, "/proc/self/fdinfo/%d", fd);
+  (void)snprintf(name, sizeof name, "/proc/self/fdinfo/%d", fd);  // 48 bytes hold any int
   const int info = open(name, O_RDONLY | O_CLOEXEC);
   if (info < 0) return errno;
   char text[512];

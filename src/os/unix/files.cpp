@@ -30,7 +30,7 @@ FILE *OpenWaiting(const char *path, const char *mode) {
   if (file == nullptr) return nullptr;
   struct stat st;
   if (fstat(fileno(file), &st) != 0 || S_ISDIR(st.st_mode)) {
-    fclose(file);
+    (void)fclose(file);  // opened for reading: nothing to lose
     errno = EISDIR;
     return nullptr;
   }
@@ -131,7 +131,8 @@ int ReserveSpace(FILE *file, uint64_t size) {
   if (size == 0) {
     // What the stream still holds goes out first, so that the length is the final one; a
     // truncation to the same length drops the blocks kept beyond it.
-    fflush(file);
+    // A failed flush (the disk that is full) still gives the room back.
+    (void)fflush(file);
     if (fstat(fd, &st) != 0) return -1;
     return ftruncate(fd, st.st_size) == 0 ? 0 : -1;
   }

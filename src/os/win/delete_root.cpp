@@ -6,6 +6,7 @@
 
 #include "base/path_names.h"
 #include "os/os.h"
+#include "os/win/win.h"
 
 namespace vy {
 namespace os {
@@ -21,7 +22,7 @@ bool SameRootName(const wchar_t *a, const wchar_t *b) {
   size_t b_length = wcslen(b);
   if (a_length != 0 && a[a_length - 1] == L'\\') --a_length;
   if (b_length != 0 && b[b_length - 1] == L'\\') --b_length;
-  if (a_length != b_length || a_length > 0x7fffffff) return false;
+  if (a_length != b_length || a_length > kMaxIntCount) return false;
   return CompareStringOrdinal(a, static_cast<int>(a_length), b, static_cast<int>(b_length), TRUE) ==
          CSTR_EQUAL;
 }
@@ -104,7 +105,7 @@ bool IsVolumeRoot(const wchar_t *full, HANDLE entry) {
   const bool mode_set = SetThreadErrorMode(SEM_FAILCRITICALERRORS, &saved_mode) != 0;
   bool root = false;
   const size_t capacity = wcslen(full) + MAX_PATH + 2;
-  wchar_t *volume_path = capacity <= 0x7fffffff ? NewText(capacity) : nullptr;
+  wchar_t *volume_path = capacity <= kMaxIntCount ? NewText(capacity) : nullptr;
   if (volume_path == nullptr) {
     root = true;
   } else if (GetVolumePathNameW(full, volume_path, static_cast<DWORD>(capacity))) {
@@ -115,7 +116,11 @@ bool IsVolumeRoot(const wchar_t *full, HANDLE entry) {
   }
   table().free(volume_path);
 
-  wchar_t drives[4 * 26 + 1];
+  // Every drive root as GetLogicalDriveStringsW lists them: 26 of "X:\" and its terminator,
+  // then the list's own terminator.
+  constexpr size_t kDriveLetters = 26;
+  constexpr size_t kDriveRootUnits = sizeof("X:\\");  // "X:\" and its terminator
+  wchar_t drives[kDriveLetters * kDriveRootUnits + 1];
   const DWORD drives_length = GetLogicalDriveStringsW(sizeof drives / sizeof drives[0], drives);
   if (drives_length != 0 && drives_length < sizeof drives / sizeof drives[0]) {
     for (const wchar_t *drive = drives; !root && *drive != 0; drive += wcslen(drive) + 1) {

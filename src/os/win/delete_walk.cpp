@@ -25,6 +25,7 @@
 #include <wchar.h>
 
 #include "os/os.h"
+#include "os/win/win.h"
 
 namespace vy {
 namespace os {
@@ -121,7 +122,7 @@ bool SameEntry(HANDLE handle, uint64_t id) {
 }
 
 bool SameName(const wchar_t *a, const wchar_t *b, size_t length) {
-  if (length > 0x7fffffff) return false;
+  if (length > kMaxIntCount) return false;
   const int units = static_cast<int>(length);
   return CompareStringOrdinal(a, units, b, units, TRUE) == CSTR_EQUAL;
 }

@@ -26,6 +26,10 @@ VYWChar *SystemName(const char *name);
 // the standard libraries of Go and Rust take it.
 constexpr unsigned kLegacyPathLimit = 248;
 
+// The longest text, in units, that the system's functions taking an int count accept
+// (CompareStringOrdinal, the conversions).
+constexpr size_t kMaxIntCount = 0x7fffffff;
+
 // delete_tree.cpp: the walk on a UTF-16 name, read as given (it makes its own full name).
 int DeleteTreeWide(const VYWChar *path);
 
