@@ -51,7 +51,7 @@ FILE *OpenNarrowSharedWrite(const char *path) {
 int ReserveSpace(FILE *file, uint64_t size) {
   const intptr_t os_handle = _get_osfhandle(_fileno(file));
   if (os_handle == -1) return -1;
-  HANDLE const handle = reinterpret_cast<HANDLE>(os_handle);
+  HANDLE handle = reinterpret_cast<HANDLE>(os_handle);
   // The length is then the final one; a failed flush (a full disk) still gives the room back.
   if (size == 0) (void)fflush(file);
   LARGE_INTEGER length;
