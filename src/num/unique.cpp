@@ -68,26 +68,6 @@ bool UniqueByHash(void **array, int32_t count, uintptr_t *slots, unsigned bits) 
   return true;
 }
 
-void UniqueBySort(void **array, int32_t count, uintptr_t *pairs) {
-  struct Pair {
-    uintptr_t value;
-    uintptr_t index;
-  };
-  static_assert(sizeof(Pair) == 2 * sizeof(uintptr_t), "a pair is two words");
-  Pair *const begin = reinterpret_cast<Pair *>(pairs);
-  Pair *end = begin;
-  for (int32_t i = 0; i < count; ++i) {
-    const uintptr_t value = reinterpret_cast<uintptr_t>(array[i]);
-    if (value != 0) *end++ = Pair{value, static_cast<uintptr_t>(i)};
-  }
-  std::sort(begin, end, [](const Pair &a, const Pair &b) {
-    return a.value != b.value ? a.value < b.value : a.index < b.index;
-  });
-  for (const Pair *p = begin; p != end; ++p) {
-    if (p != begin && p[-1].value == p->value) array[p->index] = nullptr;
-  }
-}
-
 namespace {
 
 // One block of UniqueInBlocks by hashing: `slots` (2^bits zeroed words, 2^bits >= 2 * size)
@@ -136,13 +116,14 @@ bool BlockByHash(void **array, int32_t start, int32_t size, uintptr_t *slots, un
   return true;
 }
 
-// The same block by sorting its (value, index) pairs, n log n whatever the values: `pairs`
-// has room for 2 * size words.
+}  // namespace
+
 void BlockBySort(void **array, int32_t start, int32_t size, uintptr_t *pairs) {
   struct Pair {
     uintptr_t value;
     uintptr_t index;
   };
+  static_assert(sizeof(Pair) == 2 * sizeof(uintptr_t), "a pair is two words");
   void **const block = array + start;
   Pair *const begin = reinterpret_cast<Pair *>(pairs);
   Pair *end = begin;
@@ -166,15 +147,15 @@ void BlockBySort(void **array, int32_t start, int32_t size, uintptr_t *pairs) {
   }
 }
 
-}  // namespace
-
 void UniqueInBlocks(void **array, int32_t count, uintptr_t *slots, unsigned bits) {
   const size_t table = size_t{1} << bits;
   const int32_t block = static_cast<int32_t>(table / 2);
-  for (int32_t start = 0; start<count; start = count - start> block ? start + block : count) {
+  int32_t start = 0;
+  while (start < count) {
     const int32_t size = count - start < block ? count - start : block;
     memset(slots, 0, table * sizeof(uintptr_t));
     if (!BlockByHash(array, start, size, slots, bits)) BlockBySort(array, start, size, slots);
+    start += size;
   }
 }
 
@@ -212,7 +193,7 @@ VY_API void VY_CALL VYUniquePArray(void **array, int32_t count) {
   }
   if (table_bits == bits) {
     if (!vy::num::UniqueByHash(array, count, table, bits)) {
-      vy::num::UniqueBySort(array, count, table);
+      vy::num::BlockBySort(array, 0, count, table);
     }
   } else {
     vy::num::UniqueInBlocks(array, count, table, table_bits);

@@ -31,9 +31,11 @@ void UniqueByScan(void **array, int32_t count);
 // only true repeats) when the values collide so much that the pass stops being linear.
 bool UniqueByHash(void **array, int32_t count, uintptr_t *slots, unsigned bits);
 
-// Sorts (value, index) pairs and clears all but the first index of every value: n log n in
-// every case. `pairs` has room for 2 * count words.
-void UniqueBySort(void **array, int32_t count, uintptr_t *pairs);
+// The `size` entries from `start` by sorting their (value, index) pairs, n log n in every
+// case: clears all but the first index of every value in them, and every entry that repeats
+// one of the `start` entries before them. `pairs` has room for 2 * size words. From 0 over the
+// whole array, it is the way when the hashing gives up.
+void BlockBySort(void **array, int32_t start, int32_t size, uintptr_t *pairs);
 
 // The way for a table too small for the whole array (2^bits words, 2^bits < 2 * count): the
 // array goes in blocks of 2^(bits - 1) entries. The first occurrences of each block's values

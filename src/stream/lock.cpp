@@ -30,7 +30,7 @@ VY_API uint32_t VY_CALL VYFileStreamLockRead(void *dest, uint32_t size, uint32_t
 
 VY_API int32_t VY_CALL VYFileStreamLockSeek(VYFileStream *stream, int64_t offset, int32_t origin) {
   if (stream == nullptr) return -1;
-  if (origin != SEEK_SET) return vy::stream::SeekFromEndOrForward(*stream, offset, origin);
+  if (origin != VY_SEEK_SET) return vy::stream::SeekFromEndOrForward(*stream, offset, origin);
   // The target is offset + the locked base. The base is a position (0 .. totalSize), so a
   // sum too large for 64 bits lies beyond the end in any case.
   const int64_t base = stream->lockedPosition;

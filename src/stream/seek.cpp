@@ -94,7 +94,7 @@ int32_t SeekFromStart(VYFileStream &stream, int64_t target) {
 }
 
 int32_t SeekFromEndOrForward(VYFileStream &stream, int64_t offset, int32_t origin) {
-  return origin == SEEK_END ? SeekFromEnd(stream, offset) : SeekForward(stream, offset);
+  return origin == VY_SEEK_END ? SeekFromEnd(stream, offset) : SeekForward(stream, offset);
 }
 
 }  // namespace stream
@@ -104,7 +104,7 @@ extern "C" {
 
 VY_API int32_t VY_CALL VYFileStreamSeek(VYFileStream *stream, int64_t offset, int32_t origin) {
   if (stream == nullptr) return -1;
-  if (origin == SEEK_SET) return vy::stream::SeekFromStart(*stream, offset);
+  if (origin == VY_SEEK_SET) return vy::stream::SeekFromStart(*stream, offset);
   return vy::stream::SeekFromEndOrForward(*stream, offset, origin);
 }
 

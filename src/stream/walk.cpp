@@ -11,6 +11,10 @@ namespace vy {
 namespace stream {
 namespace {
 
+// The block on the stack that a skip by reading reads through: one page, small enough for
+// any thread's stack, large enough that a skip is few reads.
+constexpr uint32_t kSkipBlockBytes = 4096;
+
 // Segment `segment` is `size` bytes long from now on: what its file delivered.
 void Shorten(VYFileStream &stream, int32_t segment, int64_t size) {
   stream.totalSize -= stream.segmentSizes[segment] - size;
@@ -86,7 +90,7 @@ uint32_t Walk(VYFileStream &stream, uint32_t request, const Mover &mover, bool p
 }
 
 uint32_t SkipByReading(FILE *file, uint32_t chunk) {
-  unsigned char scratch[4096];
+  unsigned char scratch[kSkipBlockBytes];
   uint32_t done = 0;
   while (done < chunk) {
     const uint32_t left = chunk - done;

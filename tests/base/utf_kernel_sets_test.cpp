@@ -23,6 +23,7 @@
 #include "VY_Tool.h"
 #include "base/utf.h"
 #include "support/utf_kernel_set.h"
+#include "support/utf_text.h"
 
 namespace {
 
@@ -202,31 +203,11 @@ std::string Background(int kind, size_t bytes) {
   return text;
 }
 
-const char *const kMalformed[] = {"\xC0\x80",
-                                  "\xC1\xBF",
-                                  "\xE0\x80\x80",
-                                  "\xE0\x9F\xBF",
-                                  "\xED\xA0\x80",
-                                  "\xED\xBF\xBF",
-                                  "\xF0\x80\x80\x80",
-                                  "\xF0\x8F\xBF\xBF",
-                                  "\xF4\x90\x80\x80",
-                                  "\xF5\x80\x80\x80",
-                                  "\xC3",
-                                  "\xE2\x82",
-                                  "\xE0\xA0",
-                                  "\xF0\x9F\x98",
-                                  "\x80",
-                                  "\xBF\xBF\xBF\xBF\xBF",
-                                  "\xFE",
-                                  "\xFF",
-                                  "\xF4\x8F\xBF"};
-
 TEST(UtfKernelSets, MalformedInputAtEveryPositionAroundTheChunks) {
   // Before, inside and after two chunks and the window a decoding step reads beyond one.
   for (int kind = 0; kind < kKinds; ++kind) {
     const std::string background = Background(kind, 300);
-    for (const char *piece : kMalformed) {
+    for (const char *piece : vytest::kMalformedUtf8) {
       for (size_t at = 0; at < 150 && !HasFailure(); ++at) {
         // The background cut to `at` bytes at a character boundary, then the piece.
         size_t cut = at;
@@ -335,7 +316,7 @@ TEST(UtfKernelSets, RandomTextsAndShortRoom) {
     std::basic_string<VYWChar> units;
     while (text.size() < length) {
       if (pick(0, 99) < rate) {
-        text += kMalformed[pick(0, sizeof kMalformed / sizeof kMalformed[0] - 1)];
+        text += vytest::kMalformedUtf8[pick(0, static_cast<int>(vytest::kMalformedUtf8Count) - 1)];
         units += static_cast<VYWChar>(pick(0xD800, 0xDFFF));
         continue;
       }

@@ -1,7 +1,7 @@
 // The portable codec (src/base/utf.h), called directly on both builds: what the size query
 // and a short room give, and, over random texts, its results for ill-formed input against the
-// plain reference of support/utf_text.h. The export tests (tests/frame/utf_test.cpp) meet it
-// only on Linux; the Windows exports convert with the system's routines.
+// plain reference of support/utf_text.h. The export tests (tests/frame/utf_exports_test.cpp) meet
+// it only on Linux; the Windows exports convert with the system's routines.
 #include <stddef.h>
 
 #include <random>
@@ -21,6 +21,8 @@ namespace {
 using vytest::AppendCodePoint;
 using vytest::ExactCopy;
 using vytest::Hex;
+using vytest::kMalformedUtf8;
+using vytest::kMalformedUtf8Count;
 using vytest::RandomCodePoint;
 using vytest::ReferenceUtf16;
 using vytest::ReferenceUtf8;
@@ -142,39 +144,9 @@ TEST(Codec, RandomMalformedTextsGiveTheMaximalSubpartResult) {
   const uint32_t seed = vytest::Seed();
   SCOPED_TRACE(vytest::SeedNote(seed));
   std::mt19937 rng(seed);
-  // Mostly well-formed characters with malformed pieces at a varying rate: sequences that
-  // are almost well-formed (overlong, surrogate, above U+10FFFF, cut short) and single bytes
-  // at the edges of every range that matters.
-  const char *const malformed[] = {"\xC0\x80",
-                                   "\xC1\xBF",
-                                   "\xE0\x80\x80",
-                                   "\xE0\x9F\xBF",
-                                   "\xED\xA0\x80",
-                                   "\xED\xBF\xBF",
-                                   "\xF0\x80\x80\x80",
-                                   "\xF0\x8F\xBF\xBF",
-                                   "\xF4\x90\x80\x80",
-                                   "\xF4\xBF\xBF\xBF",
-                                   "\xF5\x80\x80\x80",
-                                   "\xC3",
-                                   "\xE2\x82",
-                                   "\xF0\x9F\x98",
-                                   "\x80",
-                                   "\x8F",
-                                   "\x90",
-                                   "\x9F",
-                                   "\xA0",
-                                   "\xBF",
-                                   "\xC2",
-                                   "\xDF",
-                                   "\xE0",
-                                   "\xED",
-                                   "\xEF",
-                                   "\xF0",
-                                   "\xF4",
-                                   "\xFE",
-                                   "\xFF"};
-  const int count = sizeof(malformed) / sizeof(malformed[0]);
+  // Mostly well-formed characters with malformed pieces (support/utf_text.h) at a varying
+  // rate.
+  const int count = static_cast<int>(kMalformedUtf8Count);
   const int rates[] = {0, 2, 10, 50};  // percent
   for (int text = 0; text < 4000 && !HasFailure(); ++text) {
     const int rate = rates[text % 4];
@@ -183,7 +155,7 @@ TEST(Codec, RandomMalformedTextsGiveTheMaximalSubpartResult) {
     const int length = std::uniform_int_distribution<int>(1, 100)(rng);
     for (int i = 0; i < length; ++i) {
       if (std::uniform_int_distribution<int>(0, 99)(rng) < rate) {
-        utf8 += malformed[std::uniform_int_distribution<int>(0, count - 1)(rng)];
+        utf8 += kMalformedUtf8[std::uniform_int_distribution<int>(0, count - 1)(rng)];
       } else {
         AppendCodePoint(RandomCodePoint(rng), &utf8, &ignored);
       }

@@ -54,7 +54,7 @@ TEST(UniquePaths, HashAndSortMatchTheScan) {
 
       std::vector<void *> sorted = input;
       std::vector<uintptr_t> pairs(2 * size);
-      vy::num::UniqueBySort(sorted.data(), static_cast<int32_t>(size), pairs.data());
+      vy::num::BlockBySort(sorted.data(), 0, static_cast<int32_t>(size), pairs.data());
       EXPECT_EQ(expected, sorted) << "sort, size " << size << " pool " << pool;
     }
   }
@@ -78,7 +78,7 @@ TEST(UniquePaths, CollidingValuesHandOverToTheSort) {
   std::vector<void *> array = input;
   std::vector<uintptr_t> slots(size_t{1} << bits, 0);
   EXPECT_FALSE(vy::num::UniqueByHash(array.data(), static_cast<int32_t>(size), slots.data(), bits));
-  vy::num::UniqueBySort(array.data(), static_cast<int32_t>(size), slots.data());
+  vy::num::BlockBySort(array.data(), 0, static_cast<int32_t>(size), slots.data());
   EXPECT_EQ(expected, array);  // the sort finishes the half-done array
 
   array = input;

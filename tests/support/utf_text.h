@@ -101,6 +101,43 @@ inline uint32_t RandomCodePoint(std::mt19937 &rng) {
   }
 }
 
+// Pieces of ill-formed UTF-8 for the codec's tests to drop into well-formed text: sequences
+// that are almost well-formed (overlong, an encoded surrogate, above U+10FFFF, cut short) and
+// single bytes at the edges of every range that matters.
+inline constexpr const char *kMalformedUtf8[] = {"\xC0\x80",
+                                                 "\xC1\xBF",
+                                                 "\xE0\x80\x80",
+                                                 "\xE0\x9F\xBF",
+                                                 "\xED\xA0\x80",
+                                                 "\xED\xBF\xBF",
+                                                 "\xF0\x80\x80\x80",
+                                                 "\xF0\x8F\xBF\xBF",
+                                                 "\xF4\x90\x80\x80",
+                                                 "\xF4\xBF\xBF\xBF",
+                                                 "\xF5\x80\x80\x80",
+                                                 "\xC3",
+                                                 "\xE2\x82",
+                                                 "\xE0\xA0",
+                                                 "\xF0\x9F\x98",
+                                                 "\xF4\x8F\xBF",
+                                                 "\x80",
+                                                 "\x8F",
+                                                 "\x90",
+                                                 "\x9F",
+                                                 "\xA0",
+                                                 "\xBF",
+                                                 "\xBF\xBF\xBF\xBF\xBF",
+                                                 "\xC2",
+                                                 "\xDF",
+                                                 "\xE0",
+                                                 "\xED",
+                                                 "\xEF",
+                                                 "\xF0",
+                                                 "\xF4",
+                                                 "\xFE",
+                                                 "\xFF"};
+inline constexpr size_t kMalformedUtf8Count = sizeof kMalformedUtf8 / sizeof kMalformedUtf8[0];
+
 inline bool IsHighSurrogate(uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 inline bool IsLowSurrogate(uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 

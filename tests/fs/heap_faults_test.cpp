@@ -1,4 +1,4 @@
-// Heap exhaustion at every allocation site: each export that allocates is called with its
+// Heap exhaustion at every allocation site of the file-system exports: each is called with its
 // 1st, 2nd, 3rd ... heap request refused, until it gets all it asks for. Every run must give
 // the export's failure value (or its normal result once nothing was refused), crash nowhere
 // and leave no block behind.
@@ -19,62 +19,16 @@ namespace {
 
 using vytest::ExhaustEveryRequest;
 using vytest::FaultHeap;
-using vytest::FromU16;
-using vytest::U16;
 
-// The text family's own suite fails each allocation of its exports in turn
-// (tests/text/internal_test.cpp), the stream's suite each allocation of the open
-// (tests/stream/faults_test.cpp), and the file-system suite makes VYCreateFixSizeFile write
-// without its block (tests/fs/internal_test.cpp); they are not repeated here.
+// The frame's conversions are exhausted in their own suite (tests/frame/heap_faults_test.cpp),
+// the text family's exports in theirs (tests/text/internal_test.cpp), the stream's open in its
+// suite (tests/stream/faults_test.cpp), and VYCreateFixSizeFile writes without its block in
+// tests/fs/fixed_size_faults_test.cpp; they are not repeated here.
 
 class HeapExhaustion : public ::testing::Test {
  protected:
   FaultHeap heap_;
 };
-
-TEST_F(HeapExhaustion, Copyright) {
-  const long requests = ExhaustEveryRequest(heap_, "VYGetToolCopyright", [&] {
-    char *notice = VYGetToolCopyright();
-    if (heap_.refused()) {
-      EXPECT_EQ(nullptr, notice);
-    } else {
-      ASSERT_NE(nullptr, notice);
-      EXPECT_EQ(48u, strlen(notice));
-    }
-    VYCallStdFree(notice);
-  });
-  EXPECT_EQ(1, requests);
-}
-
-TEST_F(HeapExhaustion, Utf8ToUtf16) {
-  ExhaustEveryRequest(heap_, "VYUtf82Unicode", [&] {
-    int32_t length = 99;
-    VYWChar *units = VYUtf82Unicode("caf\xC3\xA9 \xF0\x9F\x98\x80", &length);
-    if (heap_.refused()) {
-      EXPECT_EQ(nullptr, units);
-      EXPECT_EQ(0, length);
-    } else {
-      ASSERT_NE(nullptr, units);
-      EXPECT_EQ(7, length);
-      EXPECT_EQ(u"caf\u00E9 \U0001F600", FromU16(units));
-    }
-    VYCallStdFree(units);
-  });
-}
-
-TEST_F(HeapExhaustion, Utf16ToUtf8) {
-  const auto text = U16(u"caf\u00E9 \U0001F600");
-  ExhaustEveryRequest(heap_, "VYUnicode2Utf8", [&] {
-    char *utf8 = VYUnicode2Utf8(text.data());
-    if (heap_.refused()) {
-      EXPECT_EQ(nullptr, utf8);
-    } else {
-      ASSERT_NE(nullptr, utf8);
-      EXPECT_STREQ("caf\xC3\xA9 \xF0\x9F\x98\x80", utf8);
-    }
-    VYCallStdFree(utf8);
-  });
-}
 
 // The file-system exports hand their UTF-8 names to Linux as they are: no query, open or
 // mkdir asks the heap for anything (the runtime's own stream aside, which is not the table's),
