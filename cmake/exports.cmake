@@ -9,7 +9,12 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VY_EXPORT_LIST_
                                                                ${VY_RELEASED_LIST_FILE})
 vy_check_export_list(${VY_EXPORT_LIST_FILE} ${VY_RELEASED_LIST_FILE} VY_EXPORT_NAMES)
 
-set(VY_DLL_NAME VY_Tool.${PROJECT_VERSION}.dll)
+# The DLL's name changes with the binary interface only: it carries the version of the first
+# release of this major version (VY_TOOL_INTERFACE_STRING in the header), so every 1.x release
+# makes VY_Tool.1.0.0.dll, as every one makes libVY_Tool.so.1 on Linux.
+set(VY_INTERFACE_VERSION ${PROJECT_VERSION_MAJOR}.0.0)
+set(VY_DLL_BASENAME VY_Tool.${VY_INTERFACE_VERSION})
+set(VY_DLL_NAME ${VY_DLL_BASENAME}.dll)
 set(vy_def_lines "")
 set(vy_map_lines "")
 set(ordinal 0)

@@ -6,7 +6,7 @@
 # package.
 set(CPACK_PACKAGE_NAME VY_Tool)
 set(CPACK_PACKAGE_VENDOR "The VY_Tool Project Authors")
-set(CPACK_PACKAGE_CONTACT "The VY_Tool Project Authors")
+set(CPACK_PACKAGE_CONTACT "${VY_DEBIAN_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION} with a C interface")
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_STRIP_FILES ON)
@@ -27,19 +27,30 @@ else()
   set(CPACK_SYSTEM_NAME ${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
 endif()
 
-set(vy_runtime_package libvy-tool${PROJECT_VERSION_MAJOR})
 set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VY_DEBIAN_MAINTAINER}")
+# Both packages install side by side for several architectures (every path holds the
+# architecture's triplet or is the same file for each): "Multi-Arch: same". No maintainer
+# scripts: the library's folder gets into ld.so's cache through dpkg's trigger, as debhelper's
+# packages do it (cmake/debian/triggers), not by calling ldconfig. cmake/debian/post_build.cmake
+# mends the packages where this CMake's generator cannot do either. Lintian's overrides, each
+# with its reason, are in cmake/debian/*.lintian-overrides.
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/cmake/debian/triggers)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+if(NOT WIN32)
+  set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian/post_build.cmake)
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${VY_DEBIAN_RELEASE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME ${vy_runtime_package})
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME ${VY_DEBIAN_RUNTIME_PACKAGE})
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
-set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libvy-tool-dev)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME ${VY_DEBIAN_DEV_PACKAGE})
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS
-    "${vy_runtime_package} (= ${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE})")
+    "${VY_DEBIAN_RUNTIME_PACKAGE} (= ${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE})")
 set(CPACK_COMPONENT_RUNTIME_DESCRIPTION "The shared library.")
 set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
     "The header, the CMake package and the pkg-config file.")

@@ -12,7 +12,7 @@
 #include <windows.h>
 /* With ".dll": LoadLibrary appends it only to a name without an extension, and would take
  * ".0" for this one's. */
-static const char kDefaultLibrary[] = "VY_Tool." VY_TOOL_VERSION_STRING ".dll";
+static const char kDefaultLibrary[] = VY_TOOL_DLL_NAME;
 static HMODULE g_library;
 static int load_library(const char *name) { return (g_library = LoadLibraryA(name)) != NULL; }
 void *vy_sym(const char *name) {

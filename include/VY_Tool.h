@@ -17,7 +17,14 @@
  *
  * Texts are NUL-terminated 8-bit strings. "UTF-8 path" arguments reach Windows converted to
  * UTF-16 (long ones in their "\\?\" form) and Linux as they are. UTF-16 texts use 16-bit
- * units on every platform.
+ * units on every platform. Two exports take narrow paths instead, which Windows reads in the
+ * process's active code page: VYFileStreamOpen and VYCreateFixSizeFile (see there).
+ *
+ * Errors
+ * ------
+ * The result is the whole answer: no export sets errno or the thread's last-error value
+ * (GetLastError) as part of its contract. Either may have changed after any call, and
+ * neither says why a call failed.
  *
  * Threads
  * -------
@@ -69,6 +76,12 @@
 /// The version as text: "1.0.0".
 #define VY_TOOL_VERSION_STRING \
   VY_TOOL_STRINGIFY(VY_TOOL_VERSION_MAJOR.VY_TOOL_VERSION_MINOR.VY_TOOL_VERSION_PATCH)
+/// The binary interface's version in the DLL's name: that of the first release of this major
+/// version, so "1.0.0" for every 1.x release. A release that keeps the interface keeps the
+/// name, as the soname libVY_Tool.so.1 stays on Linux; a new major version renames both.
+#define VY_TOOL_INTERFACE_STRING VY_TOOL_STRINGIFY(VY_TOOL_VERSION_MAJOR.0.0)
+/// The DLL's file name, for LoadLibrary: "VY_Tool.1.0.0.dll" for every 1.x release.
+#define VY_TOOL_DLL_NAME "VY_Tool." VY_TOOL_INTERFACE_STRING ".dll"
 /// The text of a macro's expansion; a helper of VY_TOOL_VERSION_STRING.
 #define VY_TOOL_STRINGIFY(x) VY_TOOL_STRINGIFY_(x)
 /// The text of its argument, unexpanded; a helper of VY_TOOL_STRINGIFY.
@@ -83,12 +96,17 @@
 ///     typedef int32_t(VY_CALL *IsLittleEndianFn)(void);
 
 /// \def VY_API
-/// Marks the exports: `__declspec(dllimport)` for a Windows host, nothing for other hosts.
-/// The library's own build (which defines VY_TOOL_BUILD) exports with it instead.
+/// Marks the exports: `__declspec(dllimport)` for a Windows host of the DLL, nothing for other
+/// hosts. A Windows host that links the static library defines VY_TOOL_STATIC before it
+/// includes this header (the CMake target VY_Tool::VY_Tool_static and the pkg-config module
+/// VY_Tool_static define it), so that the calls are plain ones. The library's own build (which defines
+/// VY_TOOL_BUILD) exports with it instead.
 #if defined(_WIN32)
 #define VY_CALL __cdecl
 #if defined(VY_TOOL_BUILD)
 #define VY_API __declspec(dllexport)
+#elif defined(VY_TOOL_STATIC)
+#define VY_API
 #else
 #define VY_API __declspec(dllimport)
 #endif
@@ -120,7 +138,11 @@
 extern "C" {
 #endif
 
-/// One UTF-16 code unit: a host's `wchar_t` on Windows, `uint16_t` elsewhere.
+/// One UTF-16 code unit, 16 bits on every platform. The typedef differs (this reference shows
+/// the Linux one):
+///
+///     typedef wchar_t VYWChar;   // Windows, where wchar_t is a UTF-16 unit
+///     typedef uint16_t VYWChar;  // Linux and every other platform
 #if defined(_WIN32)
 typedef wchar_t VYWChar;
 #else
@@ -185,9 +207,10 @@ VY_API char *VY_CALL VYGetToolCopyright(void);
 
 /// Converts UTF-8 to a new UTF-16 block of exactly length + 1 units (the last is 0) and writes
 /// the number of units before the terminator to `*length` (always written). Null, and 0 in
-/// `*length`, for a null or empty text and for one that the 32-bit counts cannot hold: more
-/// than 2^31 - 2 units (on Windows, 2^31 - 1 bytes or more). Malformed input never fails: each
-/// ill-formed sequence becomes U+FFFD. A null `length` is accepted: nothing is written to it.
+/// `*length`, for a null or empty text, for one that the 32-bit counts cannot hold (more than
+/// 2^31 - 2 units; on Windows, 2^31 - 1 bytes or more) and when the heap is exhausted.
+/// Malformed input never fails: each ill-formed sequence becomes U+FFFD. A null `length` is
+/// accepted: nothing is written to it.
 ///
 ///     int32_t n;
 ///     VYWChar *w = VYUtf82Unicode("\xE2\x82\xAC", &n);  // w = {0x20AC, 0}, n = 1
@@ -195,7 +218,8 @@ VY_API VYWChar *VY_CALL VYUtf82Unicode(const char *text, int32_t *length);
 
 /// Converts UTF-16 to a new UTF-8 block, which ends with one spare 0 byte behind the
 /// terminator. A null text gives a one-byte block holding the empty text, and so does one
-/// whose UTF-8 form would be longer than 2^31 - 2 bytes. An unpaired surrogate becomes U+FFFD.
+/// whose UTF-8 form would be longer than 2^31 - 2 bytes. Null only when the heap is exhausted.
+/// An unpaired surrogate becomes U+FFFD.
 ///
 ///     const VYWChar e[] = {0xE9, 0};
 ///     char *s = VYUnicode2Utf8(e);  // "\xC3\xA9"
@@ -208,7 +232,11 @@ VY_API char *VY_CALL VYUnicode2Utf8(const VYWChar *text);
 /// @{
 
 /// Opens `count` files with fopen(path, mode) and presents them as one stream at position 0.
-/// Paths go to the runtime's narrow fopen unconverted. Null when count is negative, a path is
+/// Paths go to the runtime's narrow fopen unconverted: Linux takes their bytes as they are,
+/// Windows reads them in the process's active code page, which is the system's ANSI code page
+/// unless the host's manifest sets it to UTF-8 (`<activeCodePage>UTF-8</activeCodePage>`,
+/// Windows 10 1903 and later); only then does a UTF-8 name such as "\xC3\x9Cbung.001" open
+/// there. Null when count is negative, a path is
 /// null or cannot be opened (a directory included), or the heap is exhausted; nothing is
 /// leaked then. A count of 0 gives a stream with no segments. Null also for a null `paths` with
 /// a positive count, or a null mode. On Windows a stream holds at most about 509 segments: the
@@ -328,7 +356,9 @@ VY_API FILE *VY_CALL VYfopen(const char *path, const char *mode);
 
 /// Creates (or truncates) the file at the narrow, unconverted `path` and fills it with `count`
 /// bytes of value 0x01. Stops at the first failed write. Always returns 0; a null path creates
-/// nothing.
+/// nothing. As for VYFileStreamOpen, Windows reads the path in the process's active code page
+/// (the ANSI code page, or UTF-8 when the host's manifest sets `activeCodePage`); every other
+/// export of this family takes UTF-8.
 VY_API int32_t VY_CALL VYCreateFixSizeFile(const char *path, uint64_t count);
 /// @}
 
@@ -487,10 +517,16 @@ VY_API char *VY_CALL VYGetLocalFormatTime(int32_t time, const char *format, int3
 /// read (and for a size below 1 or a null format).
 VY_API char *VY_CALL VYGetLocalCurrentTime(const char *format, int32_t size);
 
-/// Day of the week of a Gregorian date, 0 for Sunday to 6 for Saturday; -1 for a month outside
-/// 1 to 12.
+/// Day of the week of a Gregorian date, 0 for Sunday to 6 for Saturday, for every date from
+/// the year 1 on; -1 for a month outside 1 to 12. Day 0 and days past the month's end run into
+/// the neighbouring months; a day so far below 1 that the count turns negative gives the
+/// weekday minus 7 (-6 to -1), or 0 for a Sunday. The years 0 and below count with divisions
+/// that truncate toward zero, so their result is no weekday but a number from -6 to 6: do not
+/// rely on it.
 ///
 ///     VYDayOfWeek(1970, 1, 1)  // 4, a Thursday
+///     VYDayOfWeek(1, 1, -5)    // -5: 26 December of the year 0, a Tuesday (-5 + 7)
+///     VYDayOfWeek(-5, 3, 1)    // -3, no weekday
 VY_API int32_t VY_CALL VYDayOfWeek(int32_t year, int32_t month, int32_t day);
 /// @}
 

@@ -11,7 +11,7 @@
 #error "the seek origins are 0, 1 and 2"
 #endif
 
-/* The version macros say what the build read from them (VY_EXPECTED_*), as a number that #if
+/* The version macros and the DLL's name say what the build read (VY_EXPECTED_*), as a number that #if
  * can compare and as text. */
 #if VY_TOOL_VERSION_NUMBER != VY_EXPECTED_VERSION_NUMBER
 #error "VY_TOOL_VERSION_NUMBER is not the build's version"
@@ -27,7 +27,8 @@ int vy_header_c_types(VYFileStream *stream, IsLittleEndianFn fn, Utf82UnicodeFn 
 int main(void) {
   char *notice = VYGetToolCopyright();
   int ok = VYIsLittleEndian() == 1 && notice != NULL && strlen(notice) == 48 &&
-           strcmp(VY_TOOL_VERSION_STRING, VY_EXPECTED_VERSION) == 0;
+           strcmp(VY_TOOL_VERSION_STRING, VY_EXPECTED_VERSION) == 0 &&
+           strcmp(VY_TOOL_DLL_NAME, VY_EXPECTED_DLL_NAME) == 0;
   VYCallStdFree(notice);
   return ok ? 0 : 1;
 }

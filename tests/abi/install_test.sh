@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
 # Installs the built library into a fresh prefix, then builds and runs a host against it, found
-# with CMake's find_package or with pkg-config. Exits 77 (a skip) without pkg-config.
-#   install_test.sh cmake|pkg-config BUILD_DIR CONSUMER_SOURCE_DIR C_COMPILER [SANITIZERS]
+# with CMake's find_package or with pkg-config; the static- variants link the static library
+# (VY_Tool::VY_Tool_static, pkg-config --static VY_Tool_static), and their host must not need
+# the shared one. Exits 77 (a skip) without pkg-config.
+#   install_test.sh [static-]cmake|[static-]pkg-config BUILD_DIR CONSUMER_SOURCE_DIR C_COMPILER
+#                   [SANITIZERS]
 set -euo pipefail
 finder=$1 build=$2 consumer=$3 cc=$4 sanitize=${5:-}
+static=0
+case $finder in
+  static-*) static=1 finder=${finder#static-} ;;
+esac
 if [ "$finder" = pkg-config ] && ! command -v pkg-config >/dev/null; then
   echo "skipped: pkg-config is not installed"
   exit 77
@@ -26,20 +33,35 @@ libdir=$(dirname "$(find "$prefix" -name 'libVY_Tool.so' | head -1)")
 case $finder in
   cmake)
     cmake -S "$consumer" -B "$work/cmake" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_C_COMPILER="$cc" \
-      -DCMAKE_C_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >"$work/configure.log" ||
-      { cat "$work/configure.log"; exit 1; }
+      -DCMAKE_C_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCONSUMER_STATIC=$static \
+      >"$work/configure.log" || { cat "$work/configure.log"; exit 1; }
     cmake --build "$work/cmake" >"$work/build.log" || { cat "$work/build.log"; exit 1; }
-    "$work/cmake/consumer"
+    host=$work/cmake/consumer
     ;;
   pkg-config)
     PKG_CONFIG_PATH=$(dirname "$pcfile")
     export PKG_CONFIG_PATH
-    # shellcheck disable=SC2046
-    "$cc" $flags "$consumer/main.c" -o "$work/pc-consumer" $(pkg-config --cflags --libs VY_Tool)
-    LD_LIBRARY_PATH=$libdir "$work/pc-consumer"
+    if [ $static = 1 ]; then
+      # shellcheck disable=SC2046
+      "$cc" $flags "$consumer/main.c" -o "$work/pc-consumer" \
+        $(pkg-config --static --cflags --libs VY_Tool_static)
+    else
+      # shellcheck disable=SC2046
+      "$cc" $flags "$consumer/main.c" -o "$work/pc-consumer" $(pkg-config --cflags --libs VY_Tool)
+    fi
+    host=$work/pc-consumer
     ;;
   *)
     echo "install_test.sh: no finder named $finder" >&2
     exit 2
     ;;
 esac
+if [ $static = 1 ]; then
+  if readelf -d "$host" | grep -q 'NEEDED.*libVY_Tool'; then
+    echo "the host of the static library needs the shared one"
+    exit 1
+  fi
+  "$host"
+else
+  LD_LIBRARY_PATH=$libdir "$host"
+fi

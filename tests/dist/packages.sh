@@ -7,10 +7,12 @@
 #   tgz VERSION BUILD_DIR
 #       the Linux .tar.gz: the stripped library under its soname with its links and the rest;
 #   deb VERSION SOURCE_DIR C_COMPILER CONSUMER_SOURCE_DIR
-#       the Debian packages of a build for /usr, split into the runtime and the -dev package;
-#       as root they are then installed with dpkg, a host is built against the system copy
-#       (find_package and pkg-config, nothing pointing at a prefix) and run, and the packages
-#       are removed again.
+#       the Debian packages of a build for /usr, split into the runtime and the -dev package,
+#       each with its copyright file and Debian changelog, "Multi-Arch: same", no maintainer
+#       script (an ldconfig trigger instead) and no error, warning or unused override from
+#       lintian (when installed); as root they are then installed with dpkg, hosts are built
+#       against the system copy (find_package and pkg-config, nothing pointing at a prefix;
+#       the shared and the static library) and run, and the packages are removed again.
 # shellcheck source=tests/dist/lib.sh
 source "$(dirname "$0")/lib.sh"
 kind=$1
@@ -19,12 +21,28 @@ major=${version%%.*}
 release=1
 doc="share/doc/VY_Tool/CHANGELOG.md
 share/doc/VY_Tool/README.md"
+pc_files="pkgconfig/VY_Tool.pc
+pkgconfig/VY_Tool_static.pc"
 cmake_files() {
   printf '%s\n' "$1/cmake/VY_Tool/VY_ToolConfig.cmake" "$1/cmake/VY_Tool/VY_ToolConfigVersion.cmake" \
     "$1/cmake/VY_Tool/VY_ToolTargets-release.cmake" "$1/cmake/VY_Tool/VY_ToolTargets.cmake"
 }
 # A list of file names, sorted the way list_tree sorts.
 sorted() { LC_ALL=C sort; }
+# The API reference (a folder share/doc/<name>/html made by doxygen) is in a package when its
+# build made it (never in the runtime package: pass "none"): checked by its index page, then
+# left out of the listing that is compared.
+html_listed() {
+  local listing=$1 build=$2 index
+  index=$(grep -c '/share/doc/[^/]*/html/index\.html$' "$listing" || true)
+  if [ "${3:-}" != none ] && grep -q '^VY_INSTALL_DOCS:BOOL=ON$' "$build/CMakeCache.txt"; then
+    [ "$index" = 1 ] || fail "the package has no API reference (share/doc/.../html/index.html)"
+  else
+    [ "$index" = 0 ] || fail "the package has an API reference that its build did not make"
+  fi
+  grep -v '/share/doc/[^/]*/html/' "$listing" >"$listing.short" || true
+  mv "$listing.short" "$listing"
+}
 
 # Runs cpack with one generator from a build folder into $work/packages.
 run_cpack() {
@@ -33,7 +51,7 @@ run_cpack() {
 
 case $kind in
   zip)
-    build=$3 objdump=$4 exports=$5 bits=$6
+    build=$3 objdump=$4 exports=$5 bits=$6 dll_name=$7
     case $bits in
       32) system=win32 machine=i386 ;;
       64) system=win64 machine=x86-64 ;;
@@ -48,12 +66,16 @@ case $kind in
     mkdir "$work/unpacked"
     (cd "$work/unpacked" && cmake -E tar xf "$zip")
     echo "== $(basename "$zip")"
-    list_tree "$work/unpacked" | tee "$work/listing"
+    list_tree "$work/unpacked" | sed 's|^|/|' >"$work/listing"
+    html_listed "$work/listing" "$build"
+    sed -i 's|^/||' "$work/listing"
+    cat "$work/listing"
     same_listing "the ZIP" "$(cat "$work/listing")" "$(
-      { printf '%s\n' "bin/VY_Tool.$version.dll" include/VY_Tool.h lib/VY_Tool.def lib/VY_Tool.lib \
-          "lib/libVY_Tool.$version.dll.a" lib/pkgconfig/VY_Tool.pc "$doc"; cmake_files lib; } |
+      { printf '%s\n' "bin/$dll_name" include/VY_Tool.h lib/VY_Tool.def lib/VY_Tool.lib \
+          "lib/lib${dll_name%.dll}.dll.a" lib/libVY_Tool.a lib/VY_Tool_static.lib "$doc"
+        sed 's|^|lib/|' <<<"$pc_files"; cmake_files lib; } |
         sed "s|^|$top/|" | sorted)"
-    dll=$work/unpacked/$top/bin/VY_Tool.$version.dll
+    dll=$work/unpacked/$top/bin/$dll_name
     "$objdump" -f "$dll" | grep -q "file format pei-$machine\$" || fail "the DLL in the ZIP is no $machine image"
     [ -z "$("$objdump" -t "$dll" | sed -n '/^SYMBOL TABLE/,$p' | grep '^\[' || true)" ] ||
       fail "the DLL in the ZIP is not stripped"
@@ -72,10 +94,14 @@ case $kind in
     mkdir "$work/unpacked"
     tar xzf "$tgz" -C "$work/unpacked"
     echo "== $(basename "$tgz")"
-    list_tree "$work/unpacked" | tee "$work/listing"
+    list_tree "$work/unpacked" | sed 's|^|/|' >"$work/listing"
+    html_listed "$work/listing" "$build"
+    sed -i 's|^/||' "$work/listing"
+    cat "$work/listing"
     same_listing "the .tar.gz" "$(cat "$work/listing")" "$(
       { printf '%s\n' include/VY_Tool.h lib/libVY_Tool.so "lib/libVY_Tool.so.$major" \
-          "lib/libVY_Tool.so.$version" lib/pkgconfig/VY_Tool.pc "$doc"; cmake_files lib; } |
+          "lib/libVY_Tool.so.$version" lib/libVY_Tool.a "$doc"; sed 's|^|lib/|' <<<"$pc_files"
+        cmake_files lib; } |
         sed "s|^|$top/|" | sorted)"
     so=$work/unpacked/$top/lib/libVY_Tool.so.$version
     [ "$(readlink "$work/unpacked/$top/lib/libVY_Tool.so.$major")" = "libVY_Tool.so.$version" ] ||
@@ -101,14 +127,24 @@ case $kind in
       [ -f "$deb" ] || fail "no $(basename "$deb")"
       echo "== $(basename "$deb")"
       dpkg-deb -f "$deb" Package Version Section Depends
-      dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' | sorted |
-        tee "$work/$package.listing"
+      dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }' | sorted \
+        >"$work/$package.listing"
+      html_listed "$work/$package.listing" "$build" "$([ "$package" = "$dev" ] || echo none)"
+      sed -i 's|^/||' "$work/$package.listing"
+      cat "$work/$package.listing"
     done
-    same_listing "$runtime" "$(cat "$work/$runtime.listing")" "$(printf '%s\n' \
-      "usr/$libdir/libVY_Tool.so.$major" "usr/$libdir/libVY_Tool.so.$version" | sorted)"
+    # Each package's documents in its own folder, with the files that Debian asks of every one.
+    debian_docs() {
+      printf '%s\n' "usr/share/doc/$1/changelog.Debian.gz" "usr/share/doc/$1/copyright" \
+        "usr/share/lintian/overrides/$1"
+    }
+    same_listing "$runtime" "$(cat "$work/$runtime.listing")" "$(
+      { printf '%s\n' "usr/$libdir/libVY_Tool.so.$major" "usr/$libdir/libVY_Tool.so.$version"
+        debian_docs $runtime; } | sorted)"
     same_listing "$dev" "$(cat "$work/$dev.listing")" "$(
-      { printf '%s\n' usr/include/VY_Tool.h "usr/$libdir/libVY_Tool.so" \
-          "usr/$libdir/pkgconfig/VY_Tool.pc"; sed 's|^|usr/|' <<<"$doc"; cmake_files "usr/$libdir"; } |
+      { printf '%s\n' usr/include/VY_Tool.h "usr/$libdir/libVY_Tool.so" "usr/$libdir/libVY_Tool.a" \
+          "usr/share/doc/$dev/README.md" "usr/share/doc/$dev/changelog.gz"
+        sed "s|^|usr/$libdir/|" <<<"$pc_files"; debian_docs $dev; cmake_files "usr/$libdir"; } |
         sorted)"
     runtime_deb=$work/packages/${runtime}_$version-${release}_$arch.deb
     dev_deb=$work/packages/${dev}_$version-${release}_$arch.deb
@@ -117,6 +153,31 @@ case $kind in
     dpkg-deb -f "$runtime_deb" Depends | grep -q 'libc6' || fail "$runtime does not depend on libc6"
     dpkg-deb --ctrl-tarfile "$runtime_deb" | tar xO ./shlibs | grep -qx "libVY_Tool $major $runtime (>= $version-$release)" ||
       fail "$runtime has no shlibs entry for libVY_Tool $major"
+    for deb in "$runtime_deb" "$dev_deb"; do
+      [ "$(dpkg-deb -f "$deb" Multi-Arch)" = same ] || fail "$(basename "$deb") is not Multi-Arch: same"
+      scripts=$(dpkg-deb --ctrl-tarfile "$deb" | tar t | grep -E 'pre|post' || true)
+      [ -z "$scripts" ] || fail "$(basename "$deb") has maintainer scripts: $scripts"
+    done
+    dpkg-deb --ctrl-tarfile "$runtime_deb" | tar xO ./triggers | grep -qx 'activate-noawait ldconfig' ||
+      fail "$runtime has no ldconfig trigger"
+    # The system's own prefix in the .pc files, not one found from their place.
+    for pc in $pc_files; do
+      dpkg-deb --fsys-tarfile "$dev_deb" | tar xO "./usr/$libdir/$pc" | grep -qx 'prefix=/usr' ||
+        fail "$pc does not say prefix=/usr"
+    done
+    if command -v lintian >/dev/null; then
+      echo "== lintian"
+      # Every tag an error or a warning fails, and so does an override that matched nothing.
+      lintian --fail-on error,warning "$runtime_deb" "$dev_deb" \
+        >"$work/lintian.log" 2>&1 || { cat "$work/lintian.log"; fail "lintian"; }
+      grep -v 'running with root privileges' "$work/lintian.log" || true
+      ! grep -q '^[EW]: \|unused-override' "$work/lintian.log" || fail "lintian found errors or warnings"
+      echo "lintian: no error, no warning"
+    elif [ "${CI:-}" = true ]; then
+      fail "no lintian (Debian package lintian)"
+    else
+      echo "no lintian (Debian package lintian): the packages were not checked by it"
+    fi
 
     [ "$(id -u)" = 0 ] || skip "not root, so the packages were not installed with dpkg"
     # One installation at a time on this machine; another checkout may run the same test.
@@ -157,6 +218,14 @@ case $kind in
     step "$cc" -Wall -Wextra -Werror "$consumer/main.c" -o "$work/pc-consumer" \
       $(PKG_CONFIG_PATH='' pkg-config --cflags --libs VY_Tool)
     "$work/pc-consumer"
+
+    echo "== pkg-config --static VY_Tool_static, from the system"
+    # shellcheck disable=SC2046
+    step "$cc" -Wall -Wextra -Werror "$consumer/main.c" -o "$work/pc-static-consumer" \
+      $(PKG_CONFIG_PATH='' pkg-config --static --cflags --libs VY_Tool_static)
+    ! readelf -d "$work/pc-static-consumer" | grep -q 'NEEDED.*libVY_Tool' ||
+      fail "the host of VY_Tool_static needs the shared library"
+    "$work/pc-static-consumer"
 
     step dpkg --purge "$dev" "$runtime"
     vy_on_exit=""

@@ -57,7 +57,7 @@ case $mode in
       xargs -r -n1 basename | LC_ALL=C sort)
     echo "$linked"
     same_listing "the linked files" "$linked" \
-      "$(printf '%s\n' libVY_Tool.so.1.0.0 libvy_base.a parent_host)"
+      "$(printf '%s\n' libVY_Tool.a libVY_Tool.so.1.0.0 libvy_base.a parent_host)"
     [ "$(test_count "$build")" = 0 ] || { ctest --test-dir "$build" -N; fail "the parent got tests"; }
     step cmake --build "$build"
     "$build/parent_host"

@@ -73,13 +73,15 @@ TEST(DayOfWeek, LargeYearsAndDaysStayInRange) {
 }
 
 // Below year 0 the sum can be negative and the remainder then keeps its sign (-6 to 0); at the
-// smallest year the sum is far outside 32 bits.
+// smallest year the sum is far outside 32 bits. The header names two of these results: a day far
+// below 1 (the weekday minus 7) and a year below 0 (no weekday).
 TEST(DayOfWeek, NegativeYearsKeepTheRemaindersSign) {
   struct Case {
     int32_t year, month, day, expected;
   } cases[] = {
       {-1, 1, 1, -1},  {-2, 1, 1, -2},        {-400, 3, 1, -4},      {-1, 3, 1, 2},
       {-1, 12, 31, 6}, {INT32_MIN, 1, 1, -4}, {INT32_MIN, 3, 1, -1}, {INT32_MIN, 12, 31, -4},
+      {-5, 3, 1, -3},  {1, 1, -5, -5},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(c.expected, VYDayOfWeek(c.year, c.month, c.day))
