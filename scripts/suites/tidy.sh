@@ -7,6 +7,8 @@ build=build/tidy
 mkdir -p build
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
   -DVY_BUILD_TESTS=OFF -DVY_BUILD_EXAMPLES=OFF >"$build.log" 2>&1 || { cat "$build.log"; exit 1; }
+# clang reads GCC's command lines; the one GCC-only flag of the library's build goes.
+sed -i 's/ -fno-gnu-unique//g' "$build/compile_commands.json"
 status=0
 tidy() {  # tidy LABEL [clang-tidy arguments...]; the files come on standard input
   local label=$1 log

@@ -41,8 +41,10 @@ struct Table {
   // directories, as the Windows runtime does, and never waits: a FIFO is refused too. seek64
   // returns 0 on success (origins SEEK_SET, SEEK_CUR, SEEK_END); tell64 returns -1 on
   // failure. ferror tells a read error from the end of the file after a short fread; rewind
-  // clears both.
-  FILE *(*open_narrow)(const char *path, const char *mode);
+  // clears both. open_narrow leaves in *regular_size (unless it is null) the size of the file
+  // it opened when that is a regular file, from the look at the open file that the open makes
+  // anyway, and -1 for anything else (a device) or when it cannot be told.
+  FILE *(*open_narrow)(const char *path, const char *mode, int64_t *regular_size);
   int (*fclose)(FILE *file);
   size_t (*fread)(void *dest, size_t size, size_t count, FILE *file);
   size_t (*fwrite)(const void *src, size_t size, size_t count, FILE *file);
@@ -50,9 +52,6 @@ struct Table {
   int64_t (*tell64)(FILE *file);
   void (*rewind)(FILE *file);
   int (*ferror)(FILE *file);
-  // regular_size: the size of an open regular file, from its descriptor, without moving it;
-  // -1 for anything else (a device) or when it cannot be told.
-  int64_t (*regular_size)(FILE *file);
   // setvbuf: the runtime's, before the first operation on a file; 0 on success.
   int (*setvbuf)(FILE *file, char *buffer, int mode, size_t size);
 

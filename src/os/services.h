@@ -19,10 +19,9 @@ int Utf8ToUtf16(const char *src, size_t *length, VYWChar *dst, int capacity);
 int Utf16ToUtf8(const VYWChar *src, size_t *length, char *dst, int capacity);
 
 // files.cpp (UTF-8 names and modes: os.h)
-FILE *OpenNarrow(const char *path, const char *mode);
+FILE *OpenNarrow(const char *path, const char *mode, int64_t *regular_size);
 int Seek64(FILE *file, int64_t offset, int origin);
 int64_t Tell64(FILE *file);
-int64_t RegularSize(FILE *file);
 FILE *OpenNarrowSharedWrite(const char *path);
 int ReserveSpace(FILE *file, uint64_t size);
 FILE *OpenUtf8(const char *path, const char *mode);

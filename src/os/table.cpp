@@ -27,7 +27,6 @@ constinit Table g_table = {
     .tell64 = Tell64,
     .rewind = rewind,
     .ferror = ferror,
-    .regular_size = RegularSize,
     .setvbuf = setvbuf,
     .open_narrow_shared_write = OpenNarrowSharedWrite,
     .reserve_space = ReserveSpace,

@@ -13,11 +13,14 @@ using vy::stream::Record;
 using vy::stream::Segment;
 
 // Closes the files opened so far and releases the arrays and the record. Slots of files not
-// yet opened are null and skipped.
+// yet opened are null and skipped. The files close last opened first: the C library on Linux
+// keeps its open files in a list that a close searches from the newest, so closing in the
+// order of opening would search past every later file, and a stream of n files would cost
+// n * n / 2 steps to close.
 void Destroy(VYFileStream *stream) {
   const vy::os::Table &os = vy::os::table();
   if (stream->segmentFiles != nullptr) {
-    for (int32_t i = 0; i < stream->segmentCount; ++i) {
+    for (int32_t i = stream->segmentCount; i-- > 0;) {
       if (stream->segmentFiles[i] != nullptr) os.fclose(stream->segmentFiles[i]);
     }
   }
@@ -29,14 +32,12 @@ void Destroy(VYFileStream *stream) {
   vy::common::Release(&record);
 }
 
-// The file's size in bytes: a regular file's from its descriptor, without moving it;
-// anything else's by moving to its end, and the file is rewound afterwards. -1 when the file
-// cannot be positioned or its position not read. Each file is put in place before the stream
-// reads from it, so where this leaves it does not matter to the stream.
-int64_t Measure(FILE *file) {
+// The size in bytes of a file that is not a regular one (a device), by moving to its end; the
+// file is rewound afterwards. -1 when the file cannot be positioned or its position not read.
+// Each file is put in place before the stream reads from it, so where this leaves it does not
+// matter to the stream.
+int64_t MeasureByMoving(FILE *file) {
   const vy::os::Table &os = vy::os::table();
-  const int64_t regular = os.regular_size(file);
-  if (regular >= 0) return regular;
   if (os.seek64(file, 0, SEEK_END) != 0) return -1;
   const int64_t size = os.tell64(file);
   os.rewind(file);
@@ -76,8 +77,13 @@ VY_API VYFileStream *VY_CALL VYFileStreamOpen(const char *const *paths, int32_t 
   }
 
   const vy::os::Table &os = vy::os::table();
+  // A regular file's size comes with its open (stored in segmentSizes until all are open); the
+  // others are measured once every file is open.
   for (int32_t i = 0; i < count; ++i) {
-    stream->segmentFiles[i] = paths[i] == nullptr ? nullptr : os.open_narrow(paths[i], mode);
+    int64_t regular = -1;
+    stream->segmentFiles[i] =
+        paths[i] == nullptr ? nullptr : os.open_narrow(paths[i], mode, &regular);
+    stream->segmentSizes[i] = regular;
     if (stream->segmentFiles[i] == nullptr) {
       Destroy(stream);
       return nullptr;
@@ -88,7 +94,8 @@ VY_API VYFileStream *VY_CALL VYFileStreamOpen(const char *const *paths, int32_t 
                vy::stream::kFileBuffer);
   }
   for (int32_t i = 0; i < count; ++i) {
-    const int64_t size = Measure(stream->segmentFiles[i]);
+    const int64_t size = stream->segmentSizes[i] >= 0 ? stream->segmentSizes[i]
+                                                      : MeasureByMoving(stream->segmentFiles[i]);
     if (size < 0 || size > INT64_MAX - stream->totalSize) {
       Destroy(stream);
       return nullptr;

@@ -138,7 +138,10 @@ TEST(NoWaitOpen, ModesActAsTheRuntimesFopen) {
         "a+", "ab+", "wx", "w+x", "re",  "we",  "rm", "",   "z",  "+r",  "br"}) {
     for (const bool exists : {true, false}) {
       SCOPED_TRACE(std::string("mode \"") + mode + (exists ? "\", existing file" : "\", missing"));
-      const Outcome ours = Steps(vy::os::table().open_narrow, dir.Join("ours"), exists, mode);
+      const Outcome ours =
+          Steps([](const char *path,
+                   const char *m) { return vy::os::table().open_narrow(path, m, nullptr); },
+                dir.Join("ours"), exists, mode);
       // The queries' open of a UTF-8 name is the same open on Linux.
       const Outcome utf8 =
           Steps(vy::os::table().open_utf8_file, dir.Join("caf\xC3\xA9"), exists, mode);

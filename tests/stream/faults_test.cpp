@@ -35,14 +35,16 @@ struct Faults {
   long read_calls = 0, short_read_at = -1;  // that fread reads only `reported` bytes,
   size_t reported = 0;                      // then reports a read error if `error` is set
   bool error = false;
+  bool irregular = false;  // the opens report no regular file, as a device's would
   FILE *failed = nullptr;  // the file whose error indicator is set, until it is rewound
 
   Faults() {
     current = this;
     vy::os::Table &table = os.table();
-    table.open_narrow = [](const char *path, const char *mode) {
-      FILE *file = current->real.open_narrow(path, mode);
+    table.open_narrow = [](const char *path, const char *mode, int64_t *regular_size) {
+      FILE *file = current->real.open_narrow(path, mode, regular_size);
       if (file != nullptr) ++current->opens;
+      if (current->irregular && regular_size != nullptr) *regular_size = -1;
       return file;
     };
     table.fclose = [](FILE *file) {
@@ -120,7 +122,7 @@ TEST(StreamFaults, OpenThatCannotMeasureASegmentGivesNullAndLeaksNothing) {
   SegmentFiles files(kFiveZeroSeven);
   Faults faults;
   // Measured by moving to the end, as a file that is not a regular one is.
-  faults.os->regular_size = [](FILE *) { return int64_t{-1}; };
+  faults.irregular = true;
   for (long fail = 0; fail < 3; ++fail) {
     for (bool tell : {false, true}) {
       SCOPED_TRACE((tell ? "tell " : "seek ") + std::to_string(fail));

@@ -73,8 +73,9 @@ bool OpenFlags(const char *mode, int *flags) {
 // the name is then opened non-blocking and checked again by its descriptor, for a name
 // swapped in between: a directory, a FIFO and a socket are refused before anything is read
 // or written. Regular files and devices keep the runtime's modes, and blocking reads and
-// writes once open.
-FILE *OpenNoWait(const char *path, const char *mode) {
+// writes once open. The look at the descriptor also gives a regular file's size, left in
+// *regular_size unless that is null (-1 for anything else).
+FILE *OpenNoWait(const char *path, const char *mode, int64_t *regular_size) {
   int flags = 0;
   if (path == nullptr || mode == nullptr || !OpenFlags(mode, &flags)) {
     errno = EINVAL;
@@ -104,13 +105,17 @@ FILE *OpenNoWait(const char *path, const char *mode) {
     if (error == 0) error = errno;
     close(fd);
     errno = error;
+  } else if (regular_size != nullptr) {
+    *regular_size = S_ISREG(st.st_mode) ? static_cast<int64_t>(st.st_size) : -1;
   }
   return file;
 }
 
 }  // namespace
 
-FILE *OpenNarrow(const char *path, const char *mode) { return OpenNoWait(path, mode); }
+FILE *OpenNarrow(const char *path, const char *mode, int64_t *regular_size) {
+  return OpenNoWait(path, mode, regular_size);
+}
 
 int Seek64(FILE *file, int64_t offset, int origin) {
   return fseeko(file, static_cast<off_t>(offset), origin) == 0 ? 0 : -1;
@@ -118,13 +123,7 @@ int Seek64(FILE *file, int64_t offset, int origin) {
 
 int64_t Tell64(FILE *file) { return static_cast<int64_t>(ftello(file)); }
 
-int64_t RegularSize(FILE *file) {
-  struct stat st;
-  if (fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-  return static_cast<int64_t>(st.st_size);
-}
-
-FILE *OpenNarrowSharedWrite(const char *path) { return OpenNoWait(path, "wb"); }
+FILE *OpenNarrowSharedWrite(const char *path) { return OpenNoWait(path, "wb", nullptr); }
 
 int ReserveSpace(FILE *file, uint64_t size) {
   const int fd = fileno(file);
@@ -154,7 +153,7 @@ int ReserveSpace(FILE *file, uint64_t size) {
 
 FILE *OpenUtf8(const char *path, const char *mode) { return OpenWaiting(path, mode); }
 
-FILE *OpenUtf8File(const char *path, const char *mode) { return OpenNoWait(path, mode); }
+FILE *OpenUtf8File(const char *path, const char *mode) { return OpenNoWait(path, mode, nullptr); }
 
 int ExistsUtf8(const char *path) {
   if (path == nullptr) return -1;

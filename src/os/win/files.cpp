@@ -18,21 +18,29 @@
 namespace vy {
 namespace os {
 
-FILE *OpenNarrow(const char *path, const char *mode) {
-  if (path == nullptr || mode == nullptr) return nullptr;
-  return fopen(path, mode);
-}
-
 int Seek64(FILE *file, int64_t offset, int origin) {
   return _fseeki64(file, offset, origin) == 0 ? 0 : -1;
 }
 
 int64_t Tell64(FILE *file) { return _ftelli64(file); }
 
+namespace {
+
+// The size of an open regular file, from its descriptor, without moving it; -1 for anything
+// else or when it cannot be told.
 int64_t RegularSize(FILE *file) {
   struct _stati64 st;
   if (_fstati64(_fileno(file), &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) return -1;
   return static_cast<int64_t>(st.st_size);
+}
+
+}  // namespace
+
+FILE *OpenNarrow(const char *path, const char *mode, int64_t *regular_size) {
+  if (path == nullptr || mode == nullptr) return nullptr;
+  FILE *file = fopen(path, mode);
+  if (file != nullptr && regular_size != nullptr) *regular_size = RegularSize(file);
+  return file;
 }
 
 FILE *OpenNarrowSharedWrite(const char *path) {
