@@ -21,6 +21,18 @@ file(CONFIGURE OUTPUT ${vy_static_dir}/exports.keep CONTENT "${vy_keep}\n")
 
 set(vy_static_extra "")
 set(vy_objcopy_extra "")
+set(vy_link_extra "")
+if(NOT WIN32)
+  # The compiler's helpers go inside on Linux too: aarch64's out-of-line atomics
+  # (__aarch64_cas8_acq_rel, ...) and 32-bit x86's 64-bit division live in libgcc, which a host
+  # linked by another driver need not bring. Section groups (the 32-bit x86 PIC thunks
+  # __x86.get_pc_thunk.*, inline functions) are resolved here: once their signature symbols
+  # are made local, a host's link would discard the groups and the references into them.
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-libgcc-file-name
+                  OUTPUT_VARIABLE vy_libgcc OUTPUT_STRIP_TRAILING_WHITESPACE)
+  set(vy_static_extra ${vy_libgcc})
+  set(vy_link_extra --force-group-allocation)
+endif()
 if(WIN32)
   # The compiler's helpers (64-bit division on x86, stack probes) go inside; an MSVC link has
   # no libgcc. The export directives of the DLL build go: a host must not re-export the names.
@@ -38,7 +50,7 @@ endif()
 # start-up code on Windows.
 add_custom_command(
   OUTPUT ${vy_static_object}
-  COMMAND ${CMAKE_LINKER} -r -o ${vy_static_object}.all
+  COMMAND ${CMAKE_LINKER} -r ${vy_link_extra} -o ${vy_static_object}.all
           "$<FILTER:$<TARGET_OBJECTS:vy_core>,EXCLUDE,/os/win/entry\\.cpp\\.obj$>"
           $<TARGET_FILE:vy_base> ${vy_static_extra}
   COMMAND ${CMAKE_OBJCOPY} --keep-global-symbols=${vy_static_dir}/exports.keep

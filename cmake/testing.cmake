@@ -1,6 +1,7 @@
 # What every test of the project shares: CTest with Valgrind's memcheck (`ctest -T memcheck`),
 # labels, a time limit on every test, the exit code of a skip, and on the Windows build the
-# fixture that boots the Wine prefix.
+# fixture that boots the Wine prefix. A cross build runs its programs through
+# CMAKE_CROSSCOMPILING_EMULATOR: Wine for Windows, qemu-user for Linux on another processor.
 
 # Exit code of a test program that skipped (Automake's); ctest then reports the test as skipped.
 set(VY_SKIP_EXIT 77)
@@ -10,16 +11,24 @@ set(VY_SKIP_EXIT 77)
 set(VY_TEST_TIMEOUT 60 CACHE STRING "Default time limit of a test, in seconds")
 set(VY_TIMEOUT_SCALE 1 CACHE STRING "Factor on every test's time limit")
 
-# The native builds run each GoogleTest case as a test of its own, so that ctest shows each
-# (and each skip); the Windows build runs each program once, as every start under Wine costs
-# (the debug build for Valgrind does the same).
-if(CMAKE_CROSSCOMPILING)
+# The Linux builds (native or under qemu-user) run each GoogleTest case as a test of its own, so
+# that ctest shows each (and each skip); the Windows build runs each program once, as every
+# start under Wine costs (the debug build for Valgrind does the same).
+if(WIN32 AND CMAKE_CROSSCOMPILING)
   set(VY_TEST_EACH_CASE_DEFAULT OFF)
 else()
   set(VY_TEST_EACH_CASE_DEFAULT ON)
 endif()
 option(VY_TEST_EACH_CASE "Run every GoogleTest case as a ctest test of its own"
        ${VY_TEST_EACH_CASE_DEFAULT})
+
+# Whether the target processor is an x86 one: only there does the codec have vector kernels to
+# test against its scalar loops.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86|x86|X86)$")
+  set(VY_TEST_X86 ON)
+else()
+  set(VY_TEST_X86 OFF)
+endif()
 
 # Corpora that a fuzzing run grew; the fuzz_replay_* tests of the other builds replay them too,
 # when they exist.
@@ -34,7 +43,7 @@ set_property(GLOBAL PROPERTY CTEST_TARGETS_ADDED 1)  # no dashboard targets
 include(CTest)
 
 # The Windows build: the Wine prefix is booted before the first program runs under Wine.
-if(CMAKE_CROSSCOMPILING AND CMAKE_CROSSCOMPILING_EMULATOR)
+if(WIN32 AND CMAKE_CROSSCOMPILING AND CMAKE_CROSSCOMPILING_EMULATOR)
   find_program(VY_WINESERVER wineserver REQUIRED)
   find_program(VY_WINEBOOT wineboot REQUIRED)
   add_test(NAME wine_prefix

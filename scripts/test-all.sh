@@ -13,8 +13,9 @@ cd "$(dirname "$0")/.." || exit
 source scripts/lib/common.sh
 
 # The fuzz suite comes before those that replay the corpora it grows (windows, windows64,
-# valgrind); tidy reads the sources only.
-ALL_SUITES=(native asan fuzz windows windows64 tsan valgrind tidy)
+# linux-aarch64, linux-i686, valgrind); the builds for other processors follow the Windows
+# ones; tidy reads the sources only.
+ALL_SUITES=(native asan fuzz windows windows64 linux-aarch64 linux-i686 tsan valgrind tidy)
 SUITES=("$@")
 [ ${#SUITES[@]} -gt 0 ] || SUITES=("${ALL_SUITES[@]}")
 

@@ -2,11 +2,14 @@
 # Installs the built library into a fresh prefix, then builds and runs a host against it, found
 # with CMake's find_package or with pkg-config; the static- variants link the static library
 # (VY_Tool::VY_Tool_static, pkg-config --static VY_Tool_static), and their host must not need
-# the shared one. Exits 77 (a skip) without pkg-config.
+# the shared one. Exits 77 (a skip) without pkg-config. A cross build names its toolchain file,
+# and the emulator that runs the host, after the sanitizers.
 #   install_test.sh [static-]cmake|[static-]pkg-config BUILD_DIR CONSUMER_SOURCE_DIR C_COMPILER
-#                   [SANITIZERS]
+#                   [SANITIZERS [TOOLCHAIN_FILE [EMULATOR...]]]
 set -euo pipefail
-finder=$1 build=$2 consumer=$3 cc=$4 sanitize=${5:-}
+finder=$1 build=$2 consumer=$3 cc=$4 sanitize=${5:-} toolchain=${6:-}
+shift $(($# < 6 ? $# : 6))
+emulator=("$@")
 static=0
 case $finder in
   static-*) static=1 finder=${finder#static-} ;;
@@ -33,6 +36,7 @@ libdir=$(dirname "$(find "$prefix" -name 'libVY_Tool.so' | head -1)")
 case $finder in
   cmake)
     cmake -S "$consumer" -B "$work/cmake" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_C_COMPILER="$cc" \
+      ${toolchain:+-DCMAKE_TOOLCHAIN_FILE="$toolchain"} \
       -DCMAKE_C_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCONSUMER_STATIC=$static \
       >"$work/configure.log" || { cat "$work/configure.log"; exit 1; }
     cmake --build "$work/cmake" >"$work/build.log" || { cat "$work/build.log"; exit 1; }
@@ -61,7 +65,7 @@ if [ $static = 1 ]; then
     echo "the host of the static library needs the shared one"
     exit 1
   fi
-  "$host"
+  "${emulator[@]}" "$host"
 else
-  LD_LIBRARY_PATH=$libdir "$host"
+  LD_LIBRARY_PATH=$libdir "${emulator[@]}" "$host"
 fi

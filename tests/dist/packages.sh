@@ -4,8 +4,9 @@
 #       the Windows ZIP of one architecture (32 or 64 bits), named after it (win32, win64):
 #       the stripped DLL of that architecture with its exports, both import libraries, the
 #       .def, the header, the CMake package, the pkg-config file, the README and the changelog;
-#   tgz VERSION BUILD_DIR
-#       the Linux .tar.gz: the stripped library under its soname with its links and the rest;
+#   tgz VERSION BUILD_DIR PROCESSOR
+#       the Linux .tar.gz of the build for PROCESSOR, named after it: the stripped library under
+#       its soname with its links and the rest;
 #   deb VERSION SOURCE_DIR C_COMPILER CONSUMER_SOURCE_DIR
 #       the Debian packages of a build for /usr, split into the runtime and the -dev package,
 #       each with its copyright file and Debian changelog, "Multi-Arch: same", no maintainer
@@ -84,11 +85,11 @@ case $kind in
     same_listing "the exports of the stripped DLL" "$names" "$(cat "$exports")"
     ;;
   tgz)
-    build=$3
+    build=$3 processor=$4
     grep -q 'CMAKE_BUILD_TYPE:STRING=Release$' "$build/CMakeCache.txt" ||
       skip "the listing expects a Release build"
     run_cpack TGZ "$build"
-    top=VY_Tool-$version-Linux-$(uname -m)
+    top=VY_Tool-$version-Linux-$processor
     tgz=$work/packages/$top.tar.gz
     [ -f "$tgz" ] || fail "no $(basename "$tgz")"
     mkdir "$work/unpacked"

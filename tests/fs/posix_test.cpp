@@ -505,13 +505,20 @@ std::string RefuseCalls(bool handles) {
   return std::string("seccomp: ") + strerror(errno);
 }
 
+// Where the walk may find mount ids, as a test leaves them to it.
+struct MountIdSources {
+  const char *shown;
+  bool statx_mount_zero, refuse_statx, refuse_handles, hide_proc;
+};
+
 // In a private mount namespace: a tmpfs and bind mounts of folders outside the tree (same
 // device, another mount) inside it, at the top and 40 levels down beside chains deeper than the
 // walk keeps open, stay with their content; everything else goes. A named directory that is a
-// mount itself is emptied, except for the mount inside it, and stays. The same with the mount
-// ids from each source in turn; with none, no directory below the named one can be shown to
-// be on its mount, and every one stays with its content.
-TEST_F(FsTest, DeleteDirLeavesMountsInPlace) {
+// mount itself is emptied, except for the mount inside it, and stays. The mount ids come from
+// the sources given (a test each, so that one an emulator or sandbox lacks skips alone); with
+// none, no directory below the named one can be shown to be on its mount, and every one stays
+// with its content. `base` is a fresh folder.
+void CheckDeleteDirLeavesMounts(const std::string &base, const MountIdSources &sources) {
   std::string deep = "k";
   for (int level = 1; level < 40; ++level) deep += "/k";
   std::set<std::string> kept_in_tree = {"fs",   "fs/canary",  "fs/sub", "fs/sub/canary",
@@ -525,100 +532,109 @@ TEST_F(FsTest, DeleteDirLeavesMountsInPlace) {
   }
   const std::set<std::string> kept_in_named = {"inner", "inner/canary"};
 
-  struct Sources {
-    const char *shown;
-    bool statx_mount_zero, refuse_statx, refuse_handles, hide_proc;
-  };
-  const Sources configurations[] = {
-      {"mount ids from statx", false, false, false, false},
-      {"statx giving mount id 0", true, false, false, false},
-      {"statx refused, /proc hidden: ids from handles", false, true, false, true},
-      {"statx and handles refused: ids from /proc", false, true, true, false},
-      {"no source of mount ids", false, true, true, true},
-  };
-  for (size_t index = 0; index < sizeof configurations / sizeof configurations[0]; ++index) {
-    const Sources &sources = configurations[index];
-    const bool none = sources.refuse_handles && sources.hide_proc;
-    const std::string base = Path("sources" + std::to_string(index));
-    ASSERT_TRUE(MakeDirs(base));
-    if (sources.hide_proc && !sources.refuse_handles && !GivesHandles(base)) {
-      printf("note: %s: the file system of %s gives no handles\n", sources.shown, base.c_str());
-      fflush(stdout);
-      continue;
-    }
-    const std::string tree = base + "/tree";
-    const std::string named = base + "/named";
-    const std::string outside1 = base + "/outside1";
-    const std::string outside2 = base + "/outside2";
-    ASSERT_TRUE(MakeDirs(tree + "/fs") && MakeDirs(tree + "/bind") && MakeDirs(tree + "/gone/x"));
-    ASSERT_TRUE(MakeDirs(tree + "/" + deep + "/fs") && MakeDirs(tree + "/" + deep + "/bind"));
-    ASSERT_TRUE(MakeDirs(named) && MakeDirs(outside1) && MakeDirs(outside2));
-    ASSERT_TRUE(WriteFile(outside1 + "/canary", "one") && WriteFile(outside2 + "/canary", "2"));
-    ASSERT_TRUE(WriteFile(tree + "/top", "t") && WriteFile(tree + "/gone/x/file", "g"));
-    for (const char *chain : {"c1", "c2", "c3", "c4"}) {
-      const std::string root = tree + "/" + deep + "/" + chain;
-      ASSERT_TRUE(MakeDirs(root) && MakeChain(root, 40));
-      ASSERT_TRUE(WriteFile(tree + "/" + deep + "/file-" + chain, "f"));
-    }
-
-    const std::string why_file = base + "/why";
-    const ChildResult child = RunInChild([&] {
-      std::string why = PrivateMounts();
-      for (const auto &[from, at] : {std::pair<std::string, std::string>{"", tree + "/fs"},
-                                     {"", tree + "/" + deep + "/fs"},
-                                     {"", named},
-                                     {outside1, tree + "/bind"},
-                                     {outside2, tree + "/" + deep + "/bind"}}) {
-        if (why.empty()) why = from.empty() ? MountTmpfs(at) : BindMount(from, at);
-      }
-      if (why.empty()) {
-        const bool made = MakeDirs(named + "/inner") && MakeDirs(named + "/sub/deeper") &&
-                          WriteFile(named + "/sub/deeper/file", "n") &&
-                          WriteFile(named + "/top", "n");
-        why = made ? MountTmpfs(named + "/inner") : "cannot fill the mounted folder";
-      }
-      if (why.empty() && !(MakeDirs(tree + "/fs/sub") && WriteFile(tree + "/fs/canary", "fs") &&
-                           WriteFile(tree + "/fs/sub/canary", "fs") &&
-                           WriteFile(tree + "/" + deep + "/fs/canary", "deep") &&
-                           WriteFile(named + "/inner/canary", "inner"))) {
-        why = "cannot fill the mounts";
-      }
-      // With no source, what stays is all but the named folders' own files.
-      std::set<std::string> all_in_tree = Listing(tree), all_in_named = Listing(named);
-      all_in_tree.erase("top");
-      all_in_named.erase("top");
-      if (why.empty() && sources.hide_proc &&
-          mount("vytest", "/proc", "tmpfs", 0, "size=16k") != 0) {
-        why = std::string("mount -t tmpfs /proc: ") + strerror(errno);
-      }
-      if (why.empty() && sources.refuse_statx) why = RefuseCalls(sources.refuse_handles);
-      if (!why.empty()) {
-        WriteFile(why_file, why);
-        return kChildSkip;
-      }
-      g_statx_mount_zero = sources.statx_mount_zero;
-      VYDeleteDir(tree.c_str());
-      VYDeleteDir(named.c_str());
-      int failures = 0;
-      if (Listing(tree) != (none ? all_in_tree : kept_in_tree)) failures |= 1;
-      if (!IsDir(named) || Listing(named) != (none ? all_in_named : kept_in_named)) failures |= 2;
-      if (ReadFile(tree + "/fs/sub/canary") != "fs" || ReadFile(tree + "/bind/canary") != "one" ||
-          ReadFile(tree + "/" + deep + "/fs/canary") != "deep" ||
-          ReadFile(tree + "/" + deep + "/bind/canary") != "2" ||
-          ReadFile(named + "/inner/canary") != "inner") {
-        failures |= 4;
-      }
-      return failures;
-    });
-    if (child.Exited(kChildSkip)) {
-      GTEST_SKIP() << "no private mount namespace: " << ReadFile(why_file);
-    }
-    const char *shown = sources.shown;
-    EXPECT_TRUE(child.Passed()) << child << ", " << shown
-                                << "; bits: 1 the tree, 2 the mounted folder, 4 the canaries";
-    EXPECT_EQ("one", ReadFile(outside1 + "/canary")) << shown;
-    EXPECT_EQ("2", ReadFile(outside2 + "/canary")) << shown;
+  const bool none = sources.refuse_handles && sources.hide_proc;
+  ASSERT_TRUE(MakeDirs(base));
+  if (sources.hide_proc && !sources.refuse_handles && !GivesHandles(base)) {
+    GTEST_SKIP() << "the file system of " << base << " gives no handles";
   }
+  const std::string tree = base + "/tree";
+  const std::string named = base + "/named";
+  const std::string outside1 = base + "/outside1";
+  const std::string outside2 = base + "/outside2";
+  ASSERT_TRUE(MakeDirs(tree + "/fs") && MakeDirs(tree + "/bind") && MakeDirs(tree + "/gone/x"));
+  ASSERT_TRUE(MakeDirs(tree + "/" + deep + "/fs") && MakeDirs(tree + "/" + deep + "/bind"));
+  ASSERT_TRUE(MakeDirs(named) && MakeDirs(outside1) && MakeDirs(outside2));
+  ASSERT_TRUE(WriteFile(outside1 + "/canary", "one") && WriteFile(outside2 + "/canary", "2"));
+  ASSERT_TRUE(WriteFile(tree + "/top", "t") && WriteFile(tree + "/gone/x/file", "g"));
+  for (const char *chain : {"c1", "c2", "c3", "c4"}) {
+    const std::string root = tree + "/" + deep + "/" + chain;
+    ASSERT_TRUE(MakeDirs(root) && MakeChain(root, 40));
+    ASSERT_TRUE(WriteFile(tree + "/" + deep + "/file-" + chain, "f"));
+  }
+
+  const std::string why_file = base + "/why";
+  const ChildResult child = RunInChild([&] {
+    std::string why = PrivateMounts();
+    for (const auto &[from, at] : {std::pair<std::string, std::string>{"", tree + "/fs"},
+                                   {"", tree + "/" + deep + "/fs"},
+                                   {"", named},
+                                   {outside1, tree + "/bind"},
+                                   {outside2, tree + "/" + deep + "/bind"}}) {
+      if (why.empty()) why = from.empty() ? MountTmpfs(at) : BindMount(from, at);
+    }
+    if (why.empty()) {
+      const bool made = MakeDirs(named + "/inner") && MakeDirs(named + "/sub/deeper") &&
+                        WriteFile(named + "/sub/deeper/file", "n") &&
+                        WriteFile(named + "/top", "n");
+      why = made ? MountTmpfs(named + "/inner") : "cannot fill the mounted folder";
+    }
+    if (why.empty() && !(MakeDirs(tree + "/fs/sub") && WriteFile(tree + "/fs/canary", "fs") &&
+                         WriteFile(tree + "/fs/sub/canary", "fs") &&
+                         WriteFile(tree + "/" + deep + "/fs/canary", "deep") &&
+                         WriteFile(named + "/inner/canary", "inner"))) {
+      why = "cannot fill the mounts";
+    }
+    if (!why.empty()) why = "no private mount namespace with the mounts: " + why;
+    // With no source, what stays is all but the named folders' own files.
+    std::set<std::string> all_in_tree = Listing(tree), all_in_named = Listing(named);
+    all_in_tree.erase("top");
+    all_in_named.erase("top");
+    if (why.empty() && sources.hide_proc && mount("vytest", "/proc", "tmpfs", 0, "size=16k") != 0) {
+      why = std::string("mount -t tmpfs /proc: ") + strerror(errno);
+    }
+    if (why.empty() && sources.refuse_statx) {
+      why = RefuseCalls(sources.refuse_handles);
+      if (!why.empty()) why = "the calls cannot be refused to this process (" + why + ")";
+    }
+    if (!why.empty()) {
+      WriteFile(why_file, why);
+      return kChildSkip;
+    }
+    g_statx_mount_zero = sources.statx_mount_zero;
+    VYDeleteDir(tree.c_str());
+    VYDeleteDir(named.c_str());
+    int failures = 0;
+    if (Listing(tree) != (none ? all_in_tree : kept_in_tree)) failures |= 1;
+    if (!IsDir(named) || Listing(named) != (none ? all_in_named : kept_in_named)) failures |= 2;
+    if (ReadFile(tree + "/fs/sub/canary") != "fs" || ReadFile(tree + "/bind/canary") != "one" ||
+        ReadFile(tree + "/" + deep + "/fs/canary") != "deep" ||
+        ReadFile(tree + "/" + deep + "/bind/canary") != "2" ||
+        ReadFile(named + "/inner/canary") != "inner") {
+      failures |= 4;
+    }
+    return failures;
+  });
+  if (child.Exited(kChildSkip)) {
+    GTEST_SKIP() << ReadFile(why_file);
+  }
+  const char *shown = sources.shown;
+  EXPECT_TRUE(child.Passed()) << child << ", " << shown
+                              << "; bits: 1 the tree, 2 the mounted folder, 4 the canaries";
+  EXPECT_EQ("one", ReadFile(outside1 + "/canary")) << shown;
+  EXPECT_EQ("2", ReadFile(outside2 + "/canary")) << shown;
+}
+
+TEST_F(FsTest, DeleteDirLeavesMountsInPlace) {
+  CheckDeleteDirLeavesMounts(Path("statx"), {"mount ids from statx", false, false, false, false});
+}
+
+TEST_F(FsTest, DeleteDirLeavesMountsInPlaceWhenStatxGivesMountIdZero) {
+  CheckDeleteDirLeavesMounts(Path("statx-zero"),
+                             {"statx giving mount id 0", true, false, false, false});
+}
+
+TEST_F(FsTest, DeleteDirLeavesMountsInPlaceWithIdsFromHandles) {
+  CheckDeleteDirLeavesMounts(
+      Path("handles"), {"statx refused, /proc hidden: ids from handles", false, true, false, true});
+}
+
+TEST_F(FsTest, DeleteDirLeavesMountsInPlaceWithIdsFromProc) {
+  CheckDeleteDirLeavesMounts(
+      Path("proc"), {"statx and handles refused: ids from /proc", false, true, true, false});
+}
+
+TEST_F(FsTest, DeleteDirKeepsEveryFolderWithoutMountIds) {
+  CheckDeleteDirLeavesMounts(Path("none"), {"no source of mount ids", false, true, true, true});
 }
 
 // Folders right below the root, in a child whose root is a fresh tmpfs (root inode 1) in a

@@ -6,10 +6,12 @@
 #   - on Windows it holds no export directive, so a host exports nothing of it;
 #   - the host needs no VY_Tool shared library or DLL and exports none of the names, and it
 #     runs (under the emulator, if given) in a fresh temporary folder.
-#   check_static.sh ARCHIVE EXPORTS_TXT NM HOST C_COMPILER OBJDUMP [EMULATOR]
+#   check_static.sh ARCHIVE EXPORTS_TXT NM HOST C_COMPILER OBJDUMP [EMULATOR...]
 # OBJDUMP is that of the target; C_COMPILER locates the C library or the import libraries.
 set -euo pipefail
-archive=$1 exports=$2 nm=$3 host=$4 cc=$5 objdump=$6 emulator=${7:-}
+archive=$1 exports=$2 nm=$3 host=$4 cc=$5 objdump=$6
+shift 6
+emulator=("$@")  # a command with its arguments (qemu-user's -L root)
 work=$(mktemp -d "${TMPDIR:-/tmp}/vy-static.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 fail() {
@@ -70,4 +72,4 @@ fi
 echo "$(basename "$archive"): the $(echo "$defined" | wc -l) exports; needs $(echo "$needed" | wc -l) symbols, all of the system's"
 cp "$host" "$work/"
 cd "$work"
-$emulator "./$(basename "$host")" . </dev/null
+"${emulator[@]}" "./$(basename "$host")" . </dev/null

@@ -16,6 +16,8 @@
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+
+#include "support/emulator.h"
 extern char **environ;
 #endif
 
@@ -176,6 +178,12 @@ ChildResult RunSelf(const std::string &filter, const std::vector<std::string> &a
                     const std::vector<std::string> &wrapper_args) {
   std::vector<std::string> env_assignments = assignments;
   env_assignments.push_back(std::string(kSelfChildMarker) + "=1");
+#if !defined(_WIN32)
+  const std::vector<std::string> emulator = {VY_TEST_EMULATOR_WORDS};
+  // A wrapper's preload (faketime's) is meant for the emulator, a program of the build machine;
+  // qemu-user keeps it from the emulated program, whose loader would refuse it, and say so.
+  if (!emulator.empty() && !wrapper.empty()) env_assignments.push_back("QEMU_UNSET_ENV=LD_PRELOAD");
+#endif
   std::vector<std::string> env = ChildEnvironment(env_assignments);
   const std::string self = SelfPath();
   std::vector<std::string> args;
@@ -187,6 +195,8 @@ ChildResult RunSelf(const std::string &filter, const std::vector<std::string> &a
   if (!wrapper.empty()) return NotRun("no wrapper programs on Windows");
   args.push_back("\"" + self + "\"");  // the runtime joins the arguments into one command line
 #else
+  // Under an emulator the program is the emulator's argument, after the wrapper's own.
+  args.insert(args.end(), emulator.begin(), emulator.end());
   args.push_back(self);
 #endif
   args.push_back("--gtest_filter=" + filter);
@@ -217,13 +227,12 @@ ChildResult RunSelf(const std::string &filter, const std::vector<std::string> &a
 #else
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   pid_t pid = 0;
+  const std::string &program = !wrapper.empty() ? wrapper : !emulator.empty() ? emulator[0] : self;
   const int error =
       wrapper.empty()
-          ? posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), envp.data())
-          : posix_spawnp(&pid, wrapper.c_str(), nullptr, nullptr, argv.data(), envp.data());
-  if (error != 0) {
-    return NotRun("cannot start " + (wrapper.empty() ? self : wrapper) + ": " + strerror(error));
-  }
+          ? posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data())
+          : posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data());
+  if (error != 0) return NotRun("cannot start " + program + ": " + strerror(error));
   ChildResult result = Collect(pid, deadline, seconds);
   if (!wrapper.empty() && result.Exited(127)) {
     return NotRun(wrapper + " could not run the test program");

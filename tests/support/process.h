@@ -87,7 +87,8 @@ bool IsSelfChild();
 // ("NAME=value", replacing variables of the same name) and the child marker. With `wrapper`
 // non-empty, the program is run through that command (looked up on PATH, POSIX only) with
 // `wrapper_args` before the program's path; a wrapper that exits with 127 (it could not run
-// the program) counts as not run.
+// the program) counts as not run. A Linux cross build's program runs through the build's
+// emulator (qemu-user), which comes between the wrapper and the program.
 ChildResult RunSelf(const std::string &filter, const std::vector<std::string> &assignments,
                     unsigned seconds = kChildLimit, const std::string &wrapper = std::string(),
                     const std::vector<std::string> &wrapper_args = {});
