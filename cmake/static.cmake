@@ -31,7 +31,11 @@ if(NOT WIN32)
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-libgcc-file-name
                   OUTPUT_VARIABLE vy_libgcc OUTPUT_STRIP_TRAILING_WHITESPACE)
   set(vy_static_extra ${vy_libgcc})
-  set(vy_link_extra --force-group-allocation)
+  # GNU ld's option; lld (the clang builds) takes none, and its builds (x86-64) need none.
+  execute_process(COMMAND ${CMAKE_LINKER} --help OUTPUT_VARIABLE vy_linker_help ERROR_QUIET)
+  if(vy_linker_help MATCHES "--force-group-allocation")
+    set(vy_link_extra --force-group-allocation)
+  endif()
 endif()
 if(WIN32)
   # The compiler's helpers (64-bit division on x86, stack probes) go inside; an MSVC link has

@@ -222,6 +222,7 @@ void Cut(const std::string &text, size_t size, size_t offset, Pieces *p) {
   p->mean_bytes = total / static_cast<double>(p->count);
 }
 
+#if VY_BENCH_SIMDUTF
 // The length of a NUL-terminated UTF-16 text, for the sides whose library has no such call: 32
 // bytes at a time, aligned (no load crosses into a page the text does not reach).
 __attribute__((target("avx2"))) size_t Utf16Length(const char16_t *s) {
@@ -243,6 +244,7 @@ __attribute__((target("avx2"))) size_t Utf16Length(const char16_t *s) {
   }
   return static_cast<size_t>(p + __builtin_ctz(mask) - reinterpret_cast<const char *>(s)) / 2;
 }
+#endif  // VY_BENCH_SIMDUTF
 
 std::string SizeName(size_t size) {
   if (size >= 1024 * 1024) return Format("%zu MiB", size >> 20);

@@ -15,6 +15,7 @@
 #include "VY_Tool.h"
 #include "num/num_bench.h"
 #include "support/harness.h"
+#include "support/host_work.h"
 
 // The heap the library's table reaches resolves to these: they refuse requests above a
 // threshold while a case asks them to and hand everything else to the C library's own.
@@ -48,26 +49,6 @@ void Scan(void **array, int32_t count) {
       }
     }
   }
-}
-
-// Linear probing on a zeroed table of 2^bits >= 2 * count slots, allocated per call.
-void HashSet(void **array, int32_t count) {
-  unsigned bits = 1;
-  while ((size_t{1} << bits) < 2 * static_cast<size_t>(count)) ++bits;
-  const size_t mask = (size_t{1} << bits) - 1;
-  uintptr_t *slots = static_cast<uintptr_t *>(calloc(mask + 1, sizeof(uintptr_t)));
-  for (int32_t i = 0; i < count; ++i) {
-    const uintptr_t value = reinterpret_cast<uintptr_t>(array[i]);
-    if (value == 0) continue;
-    size_t slot = static_cast<size_t>((uint64_t{value} * 0x9E3779B97F4A7C15u) >> (64 - bits));
-    while (slots[slot] != 0 && slots[slot] != value) slot = (slot + 1) & mask;
-    if (slots[slot] == value) {
-      array[i] = nullptr;
-    } else {
-      slots[slot] = value;
-    }
-  }
-  free(slots);
 }
 
 // `count` entries: count / 2 distinct heap-like addresses, the rest copies of them, shuffled.

@@ -10,6 +10,7 @@
 
 #include "VY_Tool.h"
 #include "support/harness.h"
+#include "support/host_work.h"
 #include "text/text_bench.h"
 
 namespace vybench {
@@ -33,29 +34,6 @@ void Fill(char *text, size_t size) {
     if (at < size) text[at++] = ',';
   }
   text[size] = '\0';
-}
-
-void Baseline(const SplitData &data) {
-  const char *const begin = data.text.data();
-  const char *const end = begin + kTextSize;
-  // At most one piece for every two bytes, plus one.
-  char **array = static_cast<char **>(malloc((kTextSize / 2 + 1) * sizeof(char *)));
-  size_t count = 0;
-  for (const char *start = begin; start < end;) {
-    const char *comma = static_cast<const char *>(memchr(start, ',', end - start));
-    const char *stop = comma != nullptr ? comma : end;
-    if (stop > start) {
-      const size_t length = static_cast<size_t>(stop - start);
-      char *piece = static_cast<char *>(malloc(length + 1));
-      memcpy(piece, start, length);
-      piece[length] = '\0';
-      array[count++] = piece;
-    }
-    start = stop + 1;
-  }
-  Keep(array);
-  for (size_t i = 0; i < count; ++i) free(array[i]);
-  free(array);
 }
 
 void Library(SplitData &data) {
@@ -87,9 +65,11 @@ void RegisterSplit() {
         })
         .Finish([data] { *data = SplitData(); })
         .Note([data] { return Format("pieces: %zu", data->pieces); })
-        .Library("VYSplit, then release", [data] { Library(*data); }, FreshHeap)
-        .Baseline("memchr walk, malloc + memcpy per piece", [data] { Baseline(*data); },
-                  FreshHeap)
+        .Library(
+            "VYSplit, then release", [data] { Library(*data); }, FreshHeap)
+        .Baseline(
+            "memchr walk, malloc + memcpy per piece",
+            [data] { vybench::SplitByHost(data->text.data(), kTextSize, ','); }, FreshHeap)
         .Limit("memcpy of the text", [data] {
           memcpy(data->copy.data(), data->text.data(), kTextSize);
           Clobber();

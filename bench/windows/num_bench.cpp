@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "VY_Tool.h"
+#include "support/host_work.h"
 #include "support/rounds.h"
 #include "windows/bench_windows.h"
 
@@ -90,30 +91,6 @@ void RegisterBytes(int32_t length) {
       .Finish([runs] { *runs = Runs(); })
       .Library("VYCharArrayToInt", [runs] { SumRuns(*runs, LibraryBytes); })
       .Baseline("plain loop", [runs] { SumRuns(*runs, HostBytes); });
-}
-
-// Linear probing on a zeroed table of 2^bits >= 2 * count slots from calloc, Fibonacci hashing
-// in the pointer's width.
-void HashSet(void **array, int32_t count) {
-  unsigned bits = 1;
-  while ((size_t{1} << bits) < 2 * static_cast<size_t>(count)) ++bits;
-  const size_t mask = (size_t{1} << bits) - 1;
-  uintptr_t *slots = static_cast<uintptr_t *>(calloc(mask + 1, sizeof(uintptr_t)));
-  constexpr unsigned kWidth = 8 * sizeof(uintptr_t);
-  const uintptr_t golden = sizeof(uintptr_t) == 8 ? static_cast<uintptr_t>(0x9E3779B97F4A7C15u)
-                                                  : static_cast<uintptr_t>(0x9E3779B9u);
-  for (int32_t i = 0; i < count; ++i) {
-    const uintptr_t value = reinterpret_cast<uintptr_t>(array[i]);
-    if (value == 0) continue;
-    size_t slot = static_cast<size_t>((value * golden) >> (kWidth - bits));
-    while (slots[slot] != 0 && slots[slot] != value) slot = (slot + 1) & mask;
-    if (slots[slot] == value) {
-      array[i] = nullptr;
-    } else {
-      slots[slot] = value;
-    }
-  }
-  free(slots);
 }
 
 // `count` entries: count / 2 distinct heap-like addresses, the rest copies of them, shuffled.

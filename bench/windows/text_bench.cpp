@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "VY_Tool.h"
+#include "support/host_work.h"
 #include "support/rounds.h"
 #include "windows/bench_windows.h"
 
@@ -85,27 +86,6 @@ void FillSplit(char *text, size_t size) {
   text[size] = '\0';
 }
 
-void SplitByHost(const char *begin) {
-  const char *const end = begin + kSplitSize;
-  char **array = static_cast<char **>(malloc((kSplitSize / 2 + 1) * sizeof(char *)));
-  size_t count = 0;
-  for (const char *start = begin; start < end;) {
-    const char *comma = static_cast<const char *>(memchr(start, ',', end - start));
-    const char *stop = comma != nullptr ? comma : end;
-    if (stop > start) {
-      const size_t length = static_cast<size_t>(stop - start);
-      char *piece = static_cast<char *>(malloc(length + 1));
-      memcpy(piece, start, length);
-      piece[length] = '\0';
-      array[count++] = piece;
-    }
-    start = stop + 1;
-  }
-  Keep(array);
-  for (size_t i = 0; i < count; ++i) free(array[i]);
-  free(array);
-}
-
 void RegisterSplit() {
   auto t = std::make_shared<SplitText>();
   Compare("VYSplit, 16 MiB of fields of 4 to 10 bytes at ','")
@@ -125,7 +105,8 @@ void RegisterSplit() {
                  for (int32_t i = 0; i < count; ++i) VYCallStdFree(array[i]);
                  VYCallStdFree(array);
                })
-      .Baseline("memchr walk, malloc and memcpy per piece", [t] { SplitByHost(t->text.data()); })
+      .Baseline("memchr walk, malloc and memcpy per piece",
+                [t] { SplitByHost(t->text.data(), kSplitSize, ','); })
       .Limit("memcpy of the text", [t] {
         static Buffer copy(kSplitSize + 1, 0);
         memcpy(copy.data(), t->text.data(), kSplitSize + 1);
