@@ -11,13 +11,8 @@ set(CMAKE_DLLTOOL ${VY_MINGW_PREFIX}-dlltool)
 # Libraries, headers and packages come only from Windows trees: the mingw-w64 one, whatever
 # the caller puts into CMAKE_FIND_ROOT_PATH, and the caller's CMAKE_PREFIX_PATH (a prefix
 # inside a root is searched as it is). Programs come from the build machine.
-string(REPLACE ":" ";" vy_env_prefixes "$ENV{CMAKE_PREFIX_PATH}")
-list(APPEND CMAKE_FIND_ROOT_PATH /usr/${VY_MINGW_PREFIX} ${CMAKE_PREFIX_PATH} ${vy_env_prefixes})
-list(REMOVE_DUPLICATES CMAKE_FIND_ROOT_PATH)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/cross_roots.cmake)
+vy_cross_find_roots(/usr/${VY_MINGW_PREFIX})
 
 # Debian's wine starts 32-bit and 64-bit programs alike (the 64-bit ones need wine64).
 find_program(VY_WINE wine)

@@ -12,13 +12,8 @@ set(CMAKE_CXX_COMPILER ${VY_CROSS_TRIPLET}-g++)
 
 # Libraries, headers and packages come only from the cross tree (and the caller's roots and
 # prefixes); programs come from the build machine.
-string(REPLACE ":" ";" vy_env_prefixes "$ENV{CMAKE_PREFIX_PATH}")
-list(APPEND CMAKE_FIND_ROOT_PATH /usr/${VY_CROSS_TRIPLET} ${CMAKE_PREFIX_PATH} ${vy_env_prefixes})
-list(REMOVE_DUPLICATES CMAKE_FIND_ROOT_PATH)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+include(${CMAKE_CURRENT_LIST_DIR}/../cross_roots.cmake)
+vy_cross_find_roots(/usr/${VY_CROSS_TRIPLET})
 
 if(NOT DEFINED VY_CROSS_RUN_ROOT)
   set(VY_CROSS_RUN_ROOT /usr/${VY_CROSS_TRIPLET})
