@@ -22,6 +22,9 @@ using namespace utf_x86;  // the tables
 
 #include "base/utf_x86_ops128.inc"
 
+VY_HELPER V Prev1(V cur, V before) {
+  return _mm_or_si128(_mm_slli_si128(cur, 1), _mm_srli_si128(before, 15));
+}
 VY_HELPER V PrevUnit(V cur, V before) {
   return _mm_or_si128(_mm_slli_si128(cur, 2), _mm_srli_si128(before, 14));
 }
@@ -80,12 +83,6 @@ VY_HELPER bool CheckChunk(const V *x, CheckState *state) {
   state->last = x[3];
   state->wanted = c.wanted_next;
   return c.wanted == c.cont && c.bad == 0;
-}
-
-// The bytes that CheckChunk flags in a chunk checked after `before`: bit i for byte i.
-VY_HELPER uint64_t ChunkErrors(const V *x, const CheckState &before) {
-  const ChunkClasses c = Classify(x, before);
-  return (c.wanted ^ c.cont) | c.bad;
 }
 
 #include "base/utf_x86_kernel_template.inc"

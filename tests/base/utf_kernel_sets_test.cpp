@@ -222,6 +222,32 @@ TEST(UtfKernelSets, MalformedInputAtEveryPositionAroundTheChunks) {
   }
 }
 
+TEST(UtfKernelSets, IllFormedStretchesCloseTogetherAroundAChunksEnd) {
+  // Two malformed pieces a few characters apart, the first near the end of a chunk: the
+  // conversion goes on after the first within the chunk, and a subpart of either may run into
+  // the next chunk.
+  for (int kind : {0, 2, 4}) {
+    const std::string background = Background(kind, 200);
+    for (const char *first : vytest::kMalformedUtf8) {
+      for (const char *second : vytest::kMalformedUtf8) {
+        for (size_t at : {50, 58, 60, 61, 62, 63, 64}) {
+          for (size_t gap : {0, 1, 4}) {
+            size_t cut = at;
+            while (cut > 0 && (background[cut] & 0xC0) == 0x80) --cut;
+            size_t next = cut + gap;
+            while ((background[next] & 0xC0) == 0x80) ++next;
+            const std::string text = background.substr(0, cut) + first +
+                                     background.substr(cut, next - cut) + second +
+                                     background.substr(next, 70);
+            ExpectSameUtf16(text.c_str(), text.size());
+            if (HasFailure()) return;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(UtfKernelSets, WellFormedTextsAtEveryPhase) {
   // The steps of a chunk land at every position when the characters start at every offset.
   for (int kind = 0; kind < kKinds; ++kind) {
