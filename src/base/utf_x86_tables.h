@@ -212,6 +212,28 @@ constexpr DecodeTables MakeDecodeTables() {
 
 inline constexpr DecodeTables kDecode = MakeDecodeTables();
 
+// Decoding text of 1- and 2-byte characters: per mask of 8 bits, the 16-bit lanes whose bit is
+// set, in order, to the front (0x80 makes a 0).
+struct NarrowTables {
+  alignas(16) uint8_t keep[256][16];
+};
+
+constexpr NarrowTables MakeNarrowTables() {
+  NarrowTables t{};
+  for (unsigned m = 0; m < 256; ++m) {
+    unsigned at = 0;
+    for (unsigned j = 0; j < 16; ++j) t.keep[m][j] = 0x80;
+    for (unsigned k = 0; k < 8; ++k) {
+      if (((m >> k) & 1) == 0) continue;
+      t.keep[m][at++] = static_cast<uint8_t>(2 * k);
+      t.keep[m][at++] = static_cast<uint8_t>(2 * k + 1);
+    }
+  }
+  return t;
+}
+
+inline constexpr NarrowTables kNarrow = MakeNarrowTables();
+
 // Encoding: 8 units below 0x800 (bit k of the index set when unit k is ASCII) from 16-bit
 // lanes of lead | continuation << 8; and 4 units of 1 to 3 bytes (2 bits per unit: its bytes
 // less one) from 32-bit lanes of their bytes in order.
