@@ -46,6 +46,13 @@ VY_HELPER bool CheckPending(const CheckState &state) { return state.wanted != 0;
 
 VY_HELPER void SkipAsciiChunk(const V *x, CheckState *state) { state->last = x[3]; }
 
+// After a chunk of 1- and 2-byte characters found well-formed by its bits; `lead_last` tells
+// whether its last byte is a lead, which asks for a continuation byte.
+VY_HELPER void NarrowChecked(const V *x, uint64_t lead_last, CheckState *state) {
+  state->last = x[3];
+  state->wanted = lead_last;
+}
+
 // The continuation bytes that the leads of a chunk checked after `before` ask for and those
 // there are, the leads that reach into the next chunk, and the bytes out of range or order.
 struct ChunkClasses {
