@@ -2,9 +2,9 @@
 //
 // Speed: the loops live in kernels (base/utf_kernels.h), the fastest set that the processor
 // runs: on x86 vector loops that measure a text in aligned chunks, searching the terminator and
-// counting in the same loads, and decode and encode it given its length. Where they meet
-// malformed text, and for short tails, they call the scalar loops of this file, which are the
-// reference: every set gives exactly their results.
+// counting in the same loads, and decode and encode it given its length. The scalar loops of
+// this file are the reference, which every set gives exactly the results of (the SSE2 set
+// calls them where it meets malformed text, and for short tails).
 #include <limits.h>
 #include <stdint.h>
 #include <string.h>
