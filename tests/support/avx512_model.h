@@ -103,6 +103,21 @@ VY_MODEL simde__m512i CvtepuEpi8Epi16(simde__m256i a) {
   return FromBytes(r);
 }
 
+// Shifts of each 16-bit element by a count that need not be a constant (SIMDe's own asks for one
+// under clang; the operations layer passes the count through a parameter). Counts above 15
+// give 0.
+VY_MODEL simde__m512i ShiftEpi16(simde__m512i a, unsigned n, bool left) {
+  const Bytes64 x = ToBytes(a);
+  Bytes64 r;
+  for (int i = 0; i < 32; ++i) {
+    const unsigned element = x.b[2 * i] | unsigned{x.b[2 * i + 1]} << 8;
+    const unsigned shifted = n > 15 ? 0 : left ? element << n : element >> n;
+    r.b[2 * i] = static_cast<uint8_t>(shifted);
+    r.b[2 * i + 1] = static_cast<uint8_t>(shifted >> 8);
+  }
+  return FromBytes(r);
+}
+
 // Bytes of the lanes selected, 0 in the others; reads only the selected bytes.
 VY_MODEL simde__m512i MaskzLoaduEpi8(uint64_t k, const void *p) {
   Bytes64 r;
@@ -135,6 +150,10 @@ VY_MODEL void MaskStoreuEpi8(void *p, uint64_t k, simde__m512i a) {
 #undef _mm512_cvtepu8_epi16
 #undef _mm512_maskz_loadu_epi8
 #undef _mm512_mask_storeu_epi8
+#undef _mm512_srli_epi16
+#undef _mm512_slli_epi16
+#define _mm512_srli_epi16(a, n) vytest::avx512_model::ShiftEpi16((a), (n), false)
+#define _mm512_slli_epi16(a, n) vytest::avx512_model::ShiftEpi16((a), (n), true)
 #define _mm512_alignr_epi8(a, b, n) vytest::avx512_model::AlignrEpi8((a), (b), (n))
 #define _mm512_alignr_epi64(a, b, n) vytest::avx512_model::AlignrEpi64((a), (b), (n))
 #define _mm512_cmpeq_epi16_mask(a, b) vytest::avx512_model::CmpeqEpi16Mask((a), (b))
