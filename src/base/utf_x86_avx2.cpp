@@ -120,7 +120,6 @@ VY_HELPER size_t StoreGroups(V r0, V r1, LaneMask codes, unsigned char *d) {
 
 #include "base/utf_x86_nibble_check.inc"
 #include "base/utf_x86_kernel_template.inc"
-#include "base/utf_x86_copy_short.inc"
 #include "base/utf_x86_shuffle_template.inc"
 
 #undef VY_HELPER

@@ -37,6 +37,7 @@ using namespace utf_x86;  // the tables
 #include "base/utf_x86_kernel_template.inc"
 #include "base/utf_x86_shuffle_template.inc"
 
+#undef VY_UTF_MASKED_COPIES
 #undef VY_HELPER
 #undef VY_KERNEL
 
