@@ -3,10 +3,11 @@
 // Byte 0 places the texts: bits 0..5 give their offset from an aligned chunk of 64 bytes, bit
 // 6 puts them against the end of a page instead, after which nothing can be read. Byte 1 sets
 // a short room. The rest, up to its first 0 byte, is a UTF-8 text; read as 16-bit units up to
-// the first 0 unit, a UTF-16 text. Every set of kernels that this processor runs must give the
-// reference's sizes, lengths and output to the unit, malformed input included; given less
-// room than the output needs, it must report that and write nothing past the room; and it must
-// read nothing outside the pages of the text.
+// the first 0 unit, a UTF-16 text. Every set of kernels that this processor runs, and where it
+// is built the AVX-512 set on a model of its instructions, must give the reference's sizes,
+// lengths and output to the unit, malformed input included; given less room than the output
+// needs, it must report that and write nothing past the room; and it must read nothing
+// outside the pages of the text.
 #include <stddef.h>
 #include <stdint.h>
 #include <string.h>
@@ -24,6 +25,9 @@
 #include "base/utf8_check.h"
 #include "base/utf_kernels.h"
 #include "fuzz_support.h"
+#if defined(VY_TEST_AVX512_MODEL)
+#include "support/utf_avx512_model.h"
+#endif
 
 namespace {
 
@@ -188,6 +192,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       const char *name = vy::base::kUtfKernelSetNames[set];
       Compare(Run(*kernels, s, w, room[0], room[1], name), want, name, room[0], room[1]);
     }
+#if defined(VY_TEST_AVX512_MODEL)
+    Compare(Run(vytest::Avx512ModelUtfKernels(), s, w, room[0], room[1], vytest::kAvx512ModelName),
+            want, vytest::kAvx512ModelName, room[0], room[1]);
+#endif
   }
   return 0;
 }

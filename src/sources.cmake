@@ -10,6 +10,7 @@ set(VY_BASE_SOURCES
     base/utf_x86_sse2.cpp
     base/utf_x86_ssse3.cpp
     base/utf_x86_avx2.cpp
+    base/utf_x86_avx512.cpp
     base/x86_cpu.cpp
     base/utf8_check.cpp
     base/path_names.cpp)

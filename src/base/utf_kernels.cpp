@@ -37,5 +37,9 @@ bool UseUtfKernelSetForTests(UtfKernelSet set) {
   return true;
 }
 
+void UseUtfKernelsForTests(const UtfKernels &kernels) {
+  g_active.store(&kernels, std::memory_order_release);
+}
+
 }  // namespace base
 }  // namespace vy

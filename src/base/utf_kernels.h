@@ -12,12 +12,12 @@ namespace vy {
 namespace base {
 
 // The kernel sets, slowest first: the plain reference, then the x86 instruction sets.
-enum class UtfKernelSet : int { kScalar, kSse2, kSsse3, kAvx2 };
+enum class UtfKernelSet : int { kScalar, kSse2, kSsse3, kAvx2, kAvx512 };
 // Their names, by UtfKernelSet: the one list that the tests (VY_TEST_UTF_KERNELS), the
 // differential fuzz target and the build's per-set test runs (read by CMake from this line) use.
-inline constexpr const char *kUtfKernelSetNames[] = {"scalar", "sse2", "ssse3", "avx2"};
+inline constexpr const char *kUtfKernelSetNames[] = {"scalar", "sse2", "ssse3", "avx2", "avx512"};
 constexpr int kUtfKernelSetCount = sizeof kUtfKernelSetNames / sizeof kUtfKernelSetNames[0];
-static_assert(kUtfKernelSetCount == static_cast<int>(UtfKernelSet::kAvx2) + 1,
+static_assert(kUtfKernelSetCount == static_cast<int>(UtfKernelSet::kAvx512) + 1,
               "one name per kernel set");
 
 // Every set gives exactly the results of the reference, malformed input included.
@@ -52,6 +52,9 @@ const UtfKernels &ActiveUtfKernels();
 // Tests only: makes `set` the set in use; false, with nothing changed, when this build or
 // processor has no such set.
 bool UseUtfKernelSetForTests(UtfKernelSet set);
+// Tests only: makes `kernels` the set in use, one that the library does not hand out itself
+// (the tests build a set of their own).
+void UseUtfKernelsForTests(const UtfKernels &kernels);
 
 // ---- utf.cpp: the reference, also the vector kernels' way through malformed stretches and
 // short tails.

@@ -16,6 +16,10 @@ const UtfKernels *X86UtfKernels(UtfKernelSet set) {
       return (features & kX86Ssse3) != 0 ? &kSsse3UtfKernels : nullptr;
     case UtfKernelSet::kAvx2:
       return (features & kX86Avx2) != 0 ? &kAvx2UtfKernels : nullptr;
+#if defined(VY_HAVE_AVX512_UTF_KERNELS)
+    case UtfKernelSet::kAvx512:
+      return (features & kX86Avx512) != 0 ? &kAvx512UtfKernels : nullptr;
+#endif
     default:
       return nullptr;
   }

@@ -20,11 +20,12 @@ using namespace utf_x86;  // the tables
 #define VY_HELPER VY_KERNEL inline __attribute__((always_inline))
 
 typedef __m256i V;
+typedef uint32_t LaneMask;  // a bit per byte of a vector
 
 constexpr size_t kLanes = sizeof(V);       // bytes in a vector
 constexpr size_t kPerChunk = 64 / kLanes;  // vectors in a chunk of 64 bytes
 constexpr size_t kUnitLanes = kLanes / 2;  // UTF-16 units in a vector
-constexpr uint32_t kAllLanes = 0xFFFFFFFFu;
+constexpr LaneMask kAllLanes = 0xFFFFFFFFu;
 
 VY_HELPER V LoadA(const void *p) { return _mm256_load_si256(static_cast<const __m256i *>(p)); }
 VY_HELPER V LoadU(const void *p) { return _mm256_loadu_si256(static_cast<const __m256i *>(p)); }
@@ -47,7 +48,7 @@ VY_HELPER V Sub8(V a, V b) { return _mm256_sub_epi8(a, b); }
 VY_HELPER V Add16(V a, V b) { return _mm256_add_epi16(a, b); }
 VY_HELPER V Srl16(V a, int n) { return _mm256_srli_epi16(a, n); }
 VY_HELPER V Sll16(V a, int n) { return _mm256_slli_epi16(a, n); }
-VY_HELPER uint32_t MoveMask(V a) { return static_cast<uint32_t>(_mm256_movemask_epi8(a)); }
+VY_HELPER LaneMask MoveMask(V a) { return static_cast<LaneMask>(_mm256_movemask_epi8(a)); }
 VY_HELPER bool IsZero(V a) { return _mm256_testz_si256(a, a) != 0; }
 // The vector before `cur` joined to it: the bytes that precede each of cur's.
 VY_HELPER V Joined(V cur, V before) { return _mm256_permute2x128_si256(before, cur, 0x21); }
@@ -96,7 +97,7 @@ VY_HELPER void StoreAsciiUnits(V u, unsigned char *d) {
 }
 // Units 0..3 and 8..11 in r0, 4..7 and 12..15 in r1, 32-bit lanes of their bytes, 2 bits of
 // codes per unit.
-VY_HELPER size_t StoreGroups(V r0, V r1, uint32_t codes, unsigned char *d) {
+VY_HELPER size_t StoreGroups(V r0, V r1, LaneMask codes, unsigned char *d) {
   const unsigned c0 = codes & 0xFFu, c1 = (codes >> 8) & 0xFFu, c2 = (codes >> 16) & 0xFFu,
                  c3 = codes >> 24;
   const __m256i s0 = _mm256_inserti128_si256(

@@ -41,7 +41,7 @@ VY_HELPER void StoreAsciiUnits(V u, unsigned char *d) {
   _mm_storel_epi64(reinterpret_cast<__m128i *>(d), _mm_packus_epi16(u, u));
 }
 // Units 0..3 in r0 and 4..7 in r1, 32-bit lanes of their bytes, 2 bits of codes per unit.
-VY_HELPER size_t StoreGroups(V r0, V r1, uint32_t codes, unsigned char *d) {
+VY_HELPER size_t StoreGroups(V r0, V r1, LaneMask codes, unsigned char *d) {
   const unsigned c0 = codes & 0xFFu, c1 = (codes >> 8) & 0xFFu;
   _mm_storeu_si128(reinterpret_cast<__m128i *>(d),
                    _mm_shuffle_epi8(r0, Table16(kEncode.groups[c0])));

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(VY_TEST_AVX512_MODEL)
+#include "support/utf_avx512_model.h"
+#endif
+
 namespace vytest {
 namespace {
 
@@ -16,12 +20,15 @@ using vy::base::kUtfKernelSetCount;
 using vy::base::kUtfKernelSetNames;
 using vy::base::UtfKernelSet;
 
-UtfKernelSet g_set = UtfKernelSet::kScalar;
+const vy::base::UtfKernels *g_kernels = &vy::base::kReferenceUtfKernels;
 
 std::string AllNames() {
   std::string names;
   for (const char *name : kUtfKernelSetNames)
     names += (names.empty() ? "" : ", ") + std::string(name);
+#if defined(VY_TEST_AVX512_MODEL)
+  names += std::string(", ") + kAvx512ModelName;
+#endif
   return names;
 }
 
@@ -33,12 +40,21 @@ class UtfKernelSetEnvironment : public ::testing::Environment {
       // The fastest, as the library would choose it.
       for (int k = kUtfKernelSetCount - 1; k >= 0; --k) {
         if (vy::base::UseUtfKernelSetForTests(static_cast<UtfKernelSet>(k))) {
-          g_set = static_cast<UtfKernelSet>(k);
+          g_kernels = &vy::base::ActiveUtfKernels();
           break;
         }
       }
       return;
     }
+#if defined(VY_TEST_AVX512_MODEL)
+    if (strcmp(named, kAvx512ModelName) == 0) {
+      g_kernels = &Avx512ModelUtfKernels();
+      vy::base::UseUtfKernelsForTests(*g_kernels);
+      printf("UTF kernels under test: %s (AVX-512 on a portable model of its instructions)\n",
+             named);
+      return;
+    }
+#endif
     for (int k = 0; k < kUtfKernelSetCount; ++k) {
       if (strcmp(named, kUtfKernelSetNames[k]) != 0) continue;
       const auto set = static_cast<UtfKernelSet>(k);
@@ -46,7 +62,7 @@ class UtfKernelSetEnvironment : public ::testing::Environment {
         GTEST_SKIP() << "VY_TEST_UTF_KERNELS=" << named
                      << ": this processor or build has no such kernel set";
       }
-      g_set = set;
+      g_kernels = &vy::base::ActiveUtfKernels();
       printf("UTF kernels under test: %s\n", named);
       return;
     }
@@ -59,6 +75,6 @@ class UtfKernelSetEnvironment : public ::testing::Environment {
 
 }  // namespace
 
-UtfKernelSet UtfKernelSetUnderTest() { return g_set; }
+const vy::base::UtfKernels &UtfKernelsUnderTest() { return *g_kernels; }
 
 }  // namespace vytest
