@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Windows benchmarks (release) for the 32-bit DLL and, where its toolchain is
 # installed, the 64-bit one, and runs every program under Wine, pinned to one processor
-# (VY_BENCH_CPU, default the last one): each family of the DLL beside a host that does the same
+# (VY_BENCH_CPU, default the last one; the Wine server too): each family of the DLL beside a host that does the same
 # work itself with the system's services and msvcrt, in the same process. Options go to every
 # program (--rounds=N, --scale=F, --filter=TEXT, --list). The Wine prefixes are
 # build/windows-bench/wine and build/windows64-bench/wine (or $WINEPREFIX, for the 32-bit one).
@@ -30,7 +30,10 @@ for build in "${builds[@]}"; do
   else
     export WINEARCH=win64 WINEPREFIX=$PWD/build/$build/wine
   fi
-  wineboot </dev/null >/dev/null 2>&1 || true
+  # The Wine server starts here and keeps this affinity: it runs on the benchmarks' processor
+  # too, so that no other work on the machine lands between a program and its server.
+  wineserver -k 2>/dev/null || true
+  taskset -c "$cpu" wineboot </dev/null >/dev/null 2>&1 || true
   for program in build/"$build"/bin/bench_windows_*.exe; do
     vy_banner "$(basename "$program") ($build, processor $cpu, under Wine)"
     taskset -c "$cpu" wine "$program" "$@"

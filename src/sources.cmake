@@ -39,7 +39,6 @@ set(VY_CORE_SOURCES
     num/bytes.cpp
     num/digits.cpp
     num/unique.cpp
-    time/directives.cpp
     time/format.cpp
     time/weekday.cpp
     os/table.cpp

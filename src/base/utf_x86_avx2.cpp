@@ -74,12 +74,12 @@ VY_HELPER size_t SumBytes(V a) {
          static_cast<size_t>(_mm_cvtsi128_si32(_mm_srli_si128(two, 8)));
 }
 VY_HELPER int64_t SumLanes16(V a) {
+  // In registers: a copy through memory would wait for its store.
   const __m256i sums = _mm256_madd_epi16(a, _mm256_set1_epi16(1));
-  int32_t lanes[8];
-  _mm256_storeu_si256(reinterpret_cast<__m256i *>(lanes), sums);
-  int64_t total = 0;
-  for (int k = 0; k < 8; ++k) total += lanes[k];
-  return total;
+  __m128i four = _mm_add_epi32(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+  four = _mm_add_epi32(four, _mm_shuffle_epi32(four, 0x4E));
+  four = _mm_add_epi32(four, _mm_shuffle_epi32(four, 0xB1));
+  return _mm_cvtsi128_si32(four);
 }
 VY_HELPER unsigned Popcount64(uint64_t x) {
   return static_cast<unsigned>(__builtin_popcount(static_cast<uint32_t>(x)) +

@@ -35,35 +35,74 @@ inline size_t ProbeBudget(size_t lookups) {
   return lookups > kLargest ? SIZE_MAX : 8u * lookups + 1024u;
 }
 
+// 32-bit x86 has too few registers to keep the budget and the mask beside what the loops over
+// the entries hold: there the walk past other values goes out of line. Elsewhere a call would
+// cost more than it saves.
+#if defined(__i386__)
+#define VY_UNIQUE_WALK __attribute__((noinline))
+#else
+#define VY_UNIQUE_WALK inline
+#endif
+
+// The walk past other values from the home slot `slot` of `value`, the rare case. False when
+// the budget of probes has run out.
+VY_UNIQUE_WALK bool WalkOn(void **entry, uintptr_t value, size_t slot, uintptr_t *slots,
+                           unsigned bits, size_t *budget) {
+  const size_t mask = (size_t{1} << bits) - 1u;
+  for (;;) {
+    if ((*budget)-- == 0) return false;
+    slot = (slot + 1u) & mask;
+    const uintptr_t seen = slots[slot];
+    if (seen == 0) {
+      slots[slot] = value;
+      return true;
+    }
+    if (seen == value) {
+      *entry = nullptr;
+      return true;
+    }
+  }
+}
+
+// Looks `entry` up in the set: a new value goes in, a value seen before clears the entry.
+// False when the budget of probes has run out.
+inline bool Visit(void **entry, uintptr_t *slots, unsigned bits, size_t *budget) {
+  const uintptr_t value = reinterpret_cast<uintptr_t>(*entry);
+  if (value == 0) return true;
+  const size_t slot = HomeSlot(value, bits);
+  const uintptr_t seen = slots[slot];
+  if (seen == 0) {
+    slots[slot] = value;
+    return true;
+  }
+  if (seen == value) {
+    *entry = nullptr;
+    return true;
+  }
+  return WalkOn(entry, value, slot, slots, bits, budget);
+}
+
 }  // namespace
 
 bool UniqueByHash(void **array, int32_t count, uintptr_t *slots, unsigned bits) {
   // Null never goes into the set, so a zero slot is an empty one.
-  const size_t mask = (size_t{1} << bits) - 1u;
   size_t budget = ProbeBudget(static_cast<size_t>(count));
-  // Large tables live beyond the caches: ask for the slot of an entry a few places ahead, so
-  // that its line is on the way while the current entries are handled.
+  // A table larger than the first-level cache: ask for the slot of an entry a few places
+  // ahead, so that its line is on the way while the current entries are handled. The entries
+  // that have none ahead go in a second loop, so that the first one tests nothing more per
+  // entry than its end.
   constexpr int32_t kAhead = 32;
-  for (int32_t i = 0; i < count; ++i) {
-    if (i + kAhead < count) {
-      __builtin_prefetch(&slots[HomeSlot(reinterpret_cast<uintptr_t>(array[i + kAhead]), bits)]);
+  constexpr size_t kFirstLevelCache = size_t{32} << 10;
+  void **entry = array;
+  void **const end = array + count;
+  if (count > kAhead && (size_t{1} << bits) > kFirstLevelCache / sizeof(uintptr_t)) {
+    for (void **const last_ahead = end - kAhead; entry < last_ahead; ++entry) {
+      __builtin_prefetch(&slots[HomeSlot(reinterpret_cast<uintptr_t>(entry[kAhead]), bits)]);
+      if (!Visit(entry, slots, bits, &budget)) return false;
     }
-    const uintptr_t value = reinterpret_cast<uintptr_t>(array[i]);
-    if (value == 0) continue;
-    size_t slot = HomeSlot(value, bits);
-    for (;;) {
-      const uintptr_t seen = slots[slot];
-      if (seen == 0) {
-        slots[slot] = value;
-        break;
-      }
-      if (seen == value) {
-        array[i] = nullptr;
-        break;
-      }
-      if (budget-- == 0) return false;
-      slot = (slot + 1u) & mask;
-    }
+  }
+  for (; entry < end; ++entry) {
+    if (!Visit(entry, slots, bits, &budget)) return false;
   }
   return true;
 }

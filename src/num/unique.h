@@ -43,8 +43,9 @@ void BlockBySort(void **array, int32_t start, int32_t size, uintptr_t *pairs);
 // as count^2 / 2^bits. A block whose values collide too much is sorted instead.
 void UniqueInBlocks(void **array, int32_t count, uintptr_t *slots, unsigned bits);
 
-// Below this count the scan is quicker than setting up a table.
-constexpr int32_t kScanMaxCount = 20;
+// Up to this count the scan is quicker than setting up a table (measured: from 9 entries a
+// table on the stack wins, by 1.3x at 16).
+constexpr int32_t kScanMaxCount = 8;
 
 // The table kept on the stack: used for arrays that it fits, and when no larger one can be
 // had (8 KiB with 64-bit pointers).

@@ -4,7 +4,6 @@
 #include <time.h>
 
 #include "VY_Tool.h"
-#include "common/heap.h"
 #include "os/os.h"
 #include "time/directives.h"
 
@@ -15,20 +14,20 @@ namespace {
 // cannot be converted, or the text and its terminator need more than `size` bytes. Null only
 // when the heap is exhausted.
 char *FormatMoment(int64_t moment, const char *format, int32_t size) {
-  const size_t capacity = static_cast<size_t>(size);
-  // Small blocks come from malloc, whose quick path serves them, and only the bytes that the
-  // text leaves are zeroed; large ones come zeroed from calloc.
-  constexpr size_t kSmallBlock = 1024;
-  const bool small = capacity <= kSmallBlock;
-  char *const block =
-      static_cast<char *>(small ? vy::common::Alloc(capacity) : vy::common::AllocZeroed(capacity));
-  if (block == nullptr) return nullptr;
   const vy::os::Table &os = vy::os::table();
+  const size_t capacity = static_cast<size_t>(size);
   struct tm local;  // this call's own broken-down time
   if (!vy::time::HasOnlyKnownDirectives(format) || os.local_time(moment, &local) != 0) {
-    if (small) memset(block, 0, capacity);
-    return block;
+    return static_cast<char *>(os.calloc(1, capacity));
   }
+  // Below the size that the heap maps fresh from the system, calloc would clear the whole block
+  // itself; the block comes from malloc instead and only the bytes that the text leaves are
+  // cleared, by the runtime's memset (a call, not string instructions, which start slowly on
+  // the short tails of the usual blocks). Larger blocks come zeroed from calloc untouched.
+  constexpr size_t kFreshPages = size_t{128} << 10;
+  const bool small = capacity < kFreshPages;
+  char *const block = static_cast<char *>(small ? os.malloc(capacity) : os.calloc(1, capacity));
+  if (block == nullptr) return nullptr;
   // strftime places the text and its terminator and nothing more, except when they do not
   // fit: it answers 0 then (as it does for an empty text) and leaves the block's content
   // unspecified.

@@ -62,7 +62,7 @@ TEST(UniquePArray, OnlyCountEntriesAreUsed) {
 // repeats rare, common or nearly universal, with nulls among them, against the scan.
 TEST(UniquePArray, MatchesTheScanOnRandomArrays) {
   std::mt19937 random(6);
-  const size_t sizes[] = {2, 3, 16, 20, 21, 22, 33, 64, 100, 1000, 4096, 5000};
+  const size_t sizes[] = {2, 3, 8, 9, 16, 20, 21, 22, 33, 64, 100, 1000, 4096, 5000};
   const uint32_t pools[] = {1, 2, 10, 1000, 1u << 30};
   for (size_t size : sizes) {
     for (uint32_t pool : pools) {

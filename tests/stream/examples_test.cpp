@@ -270,6 +270,28 @@ INSTANTIATE_TEST_SUITE_P(Stream, StreamOpen, ::testing::ValuesIn(kOpenCases),
                            return std::string(info.param.name);
                          });
 
+// The system's null device between two files: no regular file, so its size comes from moving
+// to its end, 0; the stream holds the files' bytes.
+TEST(Stream, TheNullDeviceIsAnEmptySegment) {
+#ifdef _WIN32
+  const char *const device = "NUL";
+#else
+  const char *const device = "/dev/null";
+#endif
+  SegmentFiles files({"abc", "de"});
+  const char *const list[] = {files.paths()[0].c_str(), device, files.paths()[1].c_str()};
+  StreamGuard guard(VYFileStreamOpen(list, 3, "rb"));
+  VYFileStream *stream = guard.get();
+  ASSERT_NE(nullptr, stream);
+  EXPECT_EQ(std::vector<int64_t>({3, 0, 2}),
+            std::vector<int64_t>(stream->segmentSizes, stream->segmentSizes + 3));
+  EXPECT_EQ(5, stream->totalSize);
+  char bytes[8] = {};
+  EXPECT_EQ(5u, VYFileStreamRead(bytes, 1, sizeof bytes, stream));
+  EXPECT_STREQ("abcde", bytes);
+  EXPECT_EQ(1, VYFileStreamEOF(stream));
+}
+
 TEST(Stream, OnlyEmptyFilesReachTheirEndOnTheFirstRead) {
   SegmentFiles files({"", "", ""});
   StreamGuard guard(files.Open());

@@ -97,7 +97,7 @@ TEST_F(TimeServices, ARefusedConversionGivesTheEmptyText) {
 
 TEST_F(TimeServices, ContentLeftByAFailedFormatIsCleared) {
   os_->strftime = JunkStrftime;
-  for (int32_t size : {6, 4096}) {  // a block zeroed by the library, and one from calloc
+  for (int32_t size : {6, 4096, 256 << 10}) {  // blocks zeroed by the library, one from calloc
     char *block = VYGetLocalFormatTime(0, "%Y", size);
     ASSERT_NE(nullptr, block);
     EXPECT_EQ(std::string(static_cast<size_t>(size), '\0'), std::string(block, size));
@@ -108,7 +108,7 @@ TEST_F(TimeServices, ContentLeftByAFailedFormatIsCleared) {
 // The heap of the fixture fills every block with junk: the bytes after the text and its
 // terminator are zero all the same, for blocks just large enough and larger.
 TEST_F(TimeServices, TheBytesAfterTheTextAreZero) {
-  for (int32_t size : {5, 6, 16, 1024}) {
+  for (int32_t size : {5, 6, 16, 1024, 256 << 10}) {
     for (char *block : {VYGetLocalFormatTime(0, "%Y", size), VYGetLocalCurrentTime("%Y", size)}) {
       ASSERT_NE(nullptr, block);
       EXPECT_EQ(4u, strlen(block)) << "size " << size;

@@ -5,7 +5,6 @@
 
 #include <io.h>
 #include <share.h>
-#include <sys/stat.h>
 #include <sys/types.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -26,12 +25,20 @@ int64_t Tell64(FILE *file) { return _ftelli64(file); }
 
 namespace {
 
-// The size of an open regular file, from its descriptor, without moving it; -1 for anything
-// else or when it cannot be told.
+// The size of an open regular file, from its handle, without moving it; -1 for anything else
+// or when it cannot be told. Two questions to the system, the least that tell a disk file and
+// its length (the runtime's fstat asks more: the volume, the times, the attributes).
 int64_t RegularSize(FILE *file) {
-  struct _stati64 st;
-  if (_fstati64(_fileno(file), &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) return -1;
-  return static_cast<int64_t>(st.st_size);
+  const intptr_t os_handle = _get_osfhandle(_fileno(file));
+  if (os_handle == -1) return -1;
+  HANDLE handle = reinterpret_cast<HANDLE>(os_handle);
+  if (GetFileType(handle) != FILE_TYPE_DISK) return -1;
+  FILE_STANDARD_INFO info;
+  if (!GetFileInformationByHandleEx(handle, FileStandardInfo, &info, sizeof info) ||
+      info.Directory) {
+    return -1;
+  }
+  return static_cast<int64_t>(info.EndOfFile.QuadPart);
 }
 
 }  // namespace
