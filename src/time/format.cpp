@@ -4,6 +4,7 @@
 #include <time.h>
 
 #include "VY_Tool.h"
+#include "common/heap.h"
 #include "os/os.h"
 #include "time/directives.h"
 
@@ -18,7 +19,7 @@ char *FormatMoment(int64_t moment, const char *format, int32_t size) {
   const size_t capacity = static_cast<size_t>(size);
   struct tm local;  // this call's own broken-down time
   if (!vy::time::HasOnlyKnownDirectives(format) || os.local_time(moment, &local) != 0) {
-    return static_cast<char *>(os.calloc(1, capacity));
+    return static_cast<char *>(vy::common::AllocZeroed(capacity));
   }
   // Below the size that the heap maps fresh from the system, calloc would clear the whole block
   // itself; the block comes from malloc instead and only the bytes that the text leaves are
@@ -26,7 +27,8 @@ char *FormatMoment(int64_t moment, const char *format, int32_t size) {
   // the short tails of the usual blocks). Larger blocks come zeroed from calloc untouched.
   constexpr size_t kFreshPages = size_t{128} << 10;
   const bool small = capacity < kFreshPages;
-  char *const block = static_cast<char *>(small ? os.malloc(capacity) : os.calloc(1, capacity));
+  char *const block =
+      static_cast<char *>(small ? vy::common::Alloc(capacity) : vy::common::AllocZeroed(capacity));
   if (block == nullptr) return nullptr;
   // strftime places the text and its terminator and nothing more, except when they do not
   // fit: it answers 0 then (as it does for an empty text) and leaves the block's content
